@@ -1,0 +1,50 @@
+# The two set-up commands of the README: `make run` and `make test`.
+# Both install the Debian packages that are missing, then configure and build.
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_ARGS ?=
+
+PACKAGES = build-essential cmake pkg-config git \
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev \
+  libharfbuzz-dev libfreetype-dev libfribidi-dev libfontconfig-dev \
+  libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libvorbis-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev \
+  fonts-hosny-amiri fonts-noto-core \
+  npm xdg-utils
+
+.PHONY: deps configure build run test test-plain test-asan bench format clean
+
+deps:
+	@./scripts/install-deps.sh $(PACKAGES)
+
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/app/hexaya
+
+test: deps test-plain test-asan
+
+test-plain:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHEXAYA_WERROR=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHEXAYA_SANITIZE=ON -DHEXAYA_WERROR=ON -DHEXAYA_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE no-asan
+
+bench: build
+	cd $(BUILD) && for b in bench/bench_*; do [ -x "$$b" ] && "./$$b"; done
+
+format:
+	find app engine content ui tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

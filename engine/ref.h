@@ -1,0 +1,43 @@
+// Weak handles: a Ref<T> reads empty once its target is destroyed, so delayed work never
+// touches freed memory.
+#pragma once
+
+#include <memory>
+
+namespace engine {
+
+// Base of everything a Ref can point at. The token dies with the object.
+class Object {
+ public:
+  Object() : alive_(std::make_shared<char>(0)) {}
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  virtual ~Object() = default;
+  const std::shared_ptr<char>& AliveToken() const { return alive_; }
+
+ private:
+  std::shared_ptr<char> alive_;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) : ptr_(target) {
+    if (target) alive_ = static_cast<const Object*>(target)->AliveToken();
+  }
+  T* get() const { return alive_.expired() ? nullptr : ptr_; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* o) const { return get() == o; }
+  void reset() { *this = Ref(); }
+
+ private:
+  T* ptr_ = nullptr;
+  std::weak_ptr<char> alive_;
+};
+
+}  // namespace engine
