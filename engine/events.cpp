@@ -61,7 +61,8 @@ void EventSystem::RaycastTree(SceneObject& o, const Affine& parent, SubtreeState
       }
     }
   }
-  for (size_t i = 0; i < o.ChildCount(); ++i) RaycastTree(*o.Child(i), m, state, p, hit, hitInteractable);
+  for (size_t i = 0; i < o.ChildCount(); ++i)
+    RaycastTree(*o.Child(i), m, state, p, hit, hitInteractable);
 }
 
 SceneObject* EventSystem::Raycast(Vec2 canvasPos, bool* interactable) {
@@ -122,8 +123,7 @@ void EventSystem::Up(const Queued& q) {
     bool interactable = false;
     SceneObject* hit = Raycast(q.pos, &interactable);
     if (hit && interactable && FindHandler<IPointerClickHandler>(hit) == p.clickHandler.get())
-      if (auto* c = dynamic_cast<IPointerClickHandler*>(p.clickHandler.get()))
-        c->OnPointerClick(e);
+      if (auto* c = dynamic_cast<IPointerClickHandler*>(p.clickHandler.get())) c->OnPointerClick(e);
   }
 }
 

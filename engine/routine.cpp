@@ -84,8 +84,8 @@ void RoutineRunner::TickTime() {
   ids.reserve(entries_.size());
   for (auto& e : entries_) ids.push_back(e->id);
   for (RoutineId id : ids) {
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [id](const auto& e) { return e->id == id; });
+    auto it =
+        std::find_if(entries_.begin(), entries_.end(), [id](const auto& e) { return e->id == id; });
     if (it == entries_.end()) continue;
     Entry& e = **it;
     if (Ready(e, false)) Resume(e);
@@ -98,8 +98,8 @@ void RoutineRunner::TickEndOfFrame() {
   std::vector<RoutineId> ids;
   for (auto& e : entries_) ids.push_back(e->id);
   for (RoutineId id : ids) {
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [id](const auto& e) { return e->id == id; });
+    auto it =
+        std::find_if(entries_.begin(), entries_.end(), [id](const auto& e) { return e->id == id; });
     if (it == entries_.end()) continue;
     Entry& e = **it;
     if (Ready(e, true)) Resume(e);

@@ -94,8 +94,8 @@ SceneObject* SceneObject::Find(const std::string& path) const {
   size_t start = 0;
   while (o && start <= path.size()) {
     size_t slash = path.find('/', start);
-    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                     : slash - start);
+    std::string part =
+        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     o = o->FindChild(part);
     if (slash == std::string::npos) break;
     start = slash + 1;
@@ -218,9 +218,7 @@ void SceneObject::Destroy() {
   scene_->QueueDestroy(this);
 }
 
-Vec2 SceneObject::ParentSize() const {
-  return parent_ ? parent_->Size() : scene_->canvasSize();
-}
+Vec2 SceneObject::ParentSize() const { return parent_ ? parent_->Size() : scene_->canvasSize(); }
 
 Vec2 SceneObject::Size() const {
   if (!parent_) return rect.sizeDelta;

@@ -122,7 +122,7 @@ class SceneObject : public Object {
   SceneObject* Child(size_t i) const { return children_[i].get(); }
   std::vector<SceneObject*> Children() const;
   SceneObject* FindChild(const std::string& name) const;  // direct child by name
-  SceneObject* Find(const std::string& path) const;        // "a/b/c" below this object
+  SceneObject* Find(const std::string& path) const;       // "a/b/c" below this object
   void SetParent(SceneObject* newParent, bool keepWorldPosition = false);
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
@@ -218,8 +218,8 @@ T* Component::GetComponent() const {
 
 // Time as seen by game code.
 struct Time {
-  double time = 0;        // game seconds since the scene started
-  float deltaTime = 0;    // length of the current frame
+  double time = 0;      // game seconds since the scene started
+  float deltaTime = 0;  // length of the current frame
   uint64_t frameCount = 0;
 };
 
@@ -250,7 +250,7 @@ class Scene {
   // Application state shared with the platform layer.
   bool quitRequested = false;
   bool backKeyPressed = false;  // set for one frame when the device back key (Escape) is pressed
-  Vec2 screenSize{540, 960};   // window size in pixels
+  Vec2 screenSize{540, 960};    // window size in pixels
   std::string language = "ar";
 
   // The first live component of type T in the scene, searching in tree order.
