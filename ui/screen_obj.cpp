@@ -1,0 +1,154 @@
+#include "ui/screen_obj.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "ui/popup.h"
+
+namespace ScreenObjFrameWork {
+
+// ---------------------------------------------------------------------------------- ScreenObj
+
+engine::FadeGroup* ScreenObj::canvasGroup() {
+  if (!canvasGroup_) {
+    canvasGroup_ = gameObject().GetComponent<engine::FadeGroup>();
+    if (!canvasGroup_) canvasGroup_ = gameObject().AddComponent<engine::FadeGroup>();
+  }
+  return canvasGroup_.get();
+}
+
+void ScreenObj::SetVisibility(bool visible) {
+  engine::FadeGroup* g = canvasGroup();
+  g->alpha = visible ? 1.0f : 0.0f;
+  g->interactable = visible;
+  g->blocksRaycasts = visible;
+}
+
+void ScreenObj::Show(bool back, bool immediate) {
+  RunTransition(true, back, immediate, showTransition);
+  ReportEnterPage(id);
+}
+
+void ScreenObj::Hide(bool back, bool immediate) {
+  RunTransition(false, back, immediate, hideTransition);
+}
+
+void ScreenObj::RunTransition(bool show, bool back, bool immediate, TransitionInfo& t) {
+  if (!t.animate) {
+    SetVisibility(show);
+  } else {
+    SetVisibility(true);
+    float duration = immediate ? 0 : t.animationDuration;
+    UIAnimation* anim = nullptr;
+    if (t.animationType == TransitionInfo::AnimationType::Fade) {
+      anim = UIAnimation::Alpha(&gameObject(), show ? 0.0f : 1.0f, show ? 1.0f : 0.0f, duration);
+    } else {
+      float w = gameObject().Size().x;
+      // A forward show comes in from the right and a forward hide leaves to the left; going
+      // back mirrors both.
+      float from = show ? (back ? -w : w) : 0;
+      float to = show ? 0 : (back ? w : -w);
+      anim = UIAnimation::PositionX(&gameObject(), from, to, duration);
+    }
+    if (anim) {
+      anim->style = t.animationStyle;
+      anim->animationCurve = t.animationCurve;
+      anim->startOnFirstFrame = true;
+      if (!show) {
+        engine::Ref<ScreenObj> self(this);
+        anim->OnAnimationFinished = [self](engine::SceneObject*) {
+          if (ScreenObj* s = self.get()) s->SetVisibility(false);
+        };
+      }
+      anim->Play();
+    }
+    if (immediate && !show) SetVisibility(false);
+  }
+  t.onTransition.Invoke();
+}
+
+void ScreenObj::ReportEnterPage(const std::string& page) {
+  auto* m =
+      static_cast<ScreenObjManager*>(scene().Registered(std::type_index(typeid(ScreenObjManager))));
+  if (m && m->onEnterPage) m->onEnterPage(page);
+}
+
+// --------------------------------------------------------------------------- ScreenObjManager
+
+std::string ScreenObjManager::CurrentScreenId() const {
+  ScreenObj* s = currentScreen.get();
+  return s ? s->id : std::string();
+}
+
+ScreenObj* ScreenObjManager::GetScreenById(const std::string& id) const {
+  for (auto& r : screens)
+    if (ScreenObj* s = r.get(); s && s->id == id) return s;
+  engine::Log::Error("[ScreenTransitionController] No Screen exists with the id " + id);
+  return nullptr;
+}
+
+void ScreenObjManager::Show(const std::string& screenId) {
+  if (screenId == CurrentScreenId()) return;
+  Show(screenId, false, false);
+}
+
+void ScreenObjManager::Show(const std::string& screenId, bool back, bool immediate) {
+  ScreenObj* next = GetScreenById(screenId);
+  if (!next) {
+    engine::Log::Error("[ScreenController] Could not find screen with the given screenId: " +
+                       screenId);
+    return;
+  }
+  if (ScreenObj* cur = currentScreen.get()) {
+    cur->Hide(back, immediate);
+    if (!back && std::find(backStack.begin(), backStack.end(), cur->id) == backStack.end())
+      backStack.push_back(cur->id);
+    if (OnSwitchingScreens) OnSwitchingScreens(cur->id, screenId);
+  }
+  next->Show(back, immediate);
+  currentScreen = next;
+  if (OnShowingScreen) OnShowingScreen(screenId);
+}
+
+void ScreenObjManager::Back(const std::string& screenId) {
+  if (backStack.empty()) {
+    engine::Log::Warning("[ScreenController] There is no screen on the back stack to go back to.");
+    return;
+  }
+  if (screenId.empty()) return;
+  Show(screenId, true, false);
+  if (auto* popups = PopUpFrameWork::PopupManager::instance.get()) popups->Hide("win");
+  backStack.pop_back();
+}
+
+void ScreenObjManager::Home() {
+  if (CurrentScreenId() == homeScreenId) return;
+  Show(homeScreenId, true, false);
+  ClearBackStack();
+}
+
+void ScreenObjManager::Start() {
+  backStack.clear();
+  for (auto& r : screens) {
+    ScreenObj* s = r.get();
+    if (!s) continue;
+    s->canvasGroup();
+    s->Initialize();
+    s->gameObject().SetActive(true);
+    s->Hide(false, true);
+  }
+  Show("Splash");
+}
+
+void ScreenObjManager::Update(float) {
+  if (!scene().backKeyPressed) return;
+  if (CurrentScreenId() == "menu") {
+    engine::Log::Info("Quit Game");
+    scene().quitRequested = true;
+    return;
+  }
+  if (auto* popups = PopUpFrameWork::PopupManager::instance.get()) popups->Hide("win");
+  Show("menu");
+}
+
+}  // namespace ScreenObjFrameWork
