@@ -1,0 +1,133 @@
+#include "board/TesselObj.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/ui_animation.h"
+
+namespace board {
+
+const IBoardPictures& TesselObj::Pictures() const {
+  return pictures ? *pictures : DefaultBoardPictures::Shared();
+}
+
+void TesselObj::Awake() {
+  // The background is the image of the first child.
+  if (!tesselBKGObj && gameObject().ChildCount() > 0)
+    tesselBKGObj = gameObject().Child(0)->GetComponent<engine::Image>();
+  if (!wordImage) wordImage = gameObject().GetComponentInChildren<BoardLetter>(true);
+}
+
+void TesselObj::Start() { originPosition = gameObject().rect.anchoredPosition; }
+
+void TesselObj::Setup(const std::string& letter, const std::string& full, int32_t key, bool ignor) {
+  Reset();
+  fullWord = full;
+  word = letter;
+  keyWord = key;
+  isIgnored = ignor;
+  wordImageData = Pictures().GetWordsImage(word);
+  if (BoardLetter* l = wordImage.get()) {
+    l->letter = wordImageData ? word : std::string();
+    l->picture = wordImageData ? wordImageData->wordNormal : nullptr;
+  }
+}
+
+void TesselObj::Reset() {
+  StopAllRoutines();
+  Target.reset();
+  isCompleted = false;
+  SetSelected(false, false);
+  gameObject().rect.localScale = {0, 0};
+  gameObject().rect.anchoredPosition = {0, 0};
+  if (auto* bkg = tesselBKGObj.get()) bkg->gameObject().rect.rotationZ = 0;
+}
+
+void TesselObj::VisibleWord(bool visible) {
+  if (auto* bkg = tesselBKGObj.get()) {
+    // A flat-topped regular hexagon 120 wide is 104 high.
+    bkg->gameObject().rect.sizeDelta = {120, 120 * std::sqrt(3.0f) / 2};
+  }
+  if (auto* l = wordImage.get()) {
+    l->gameObject().SetActive(visible);
+    l->gameObject().rect.anchoredPosition = {0, 0};
+    l->color = engine::Color::Black();
+  }
+}
+
+void TesselObj::SetSelected(bool isSelected, bool shakeAnimation) {
+  if (!wordImageData) return;
+  selected = isSelected;
+  BlockPicture block = Pictures().GetBlock(isSelected);
+  if (auto* bkg = tesselBKGObj.get()) {
+    bkg->sprite = block.sprite;
+    bkg->color = block.color;
+  }
+  if (auto* l = wordImage.get())
+    l->color = isSelected ? engine::Color::White() : engine::Color::Black();
+  SelectedWordAnimation(isSelected, shakeAnimation);
+}
+
+void TesselObj::SelectedWordAnimation(bool /*isSelected*/, bool shakeAnimation) {
+  if (shakeAnimation) PlayShakeAnimation();
+  if (!gameObject().activeInHierarchy()) {
+    gameObject().rect.anchoredPosition.y = originPosition.y;
+    return;
+  }
+  UIAnimation::PositionY(&gameObject(), originPosition.y, 0.04f)->Play();
+}
+
+bool TesselObj::CanConnect(const TesselObj* other) const {
+  return std::find(tesselsConnectAround.begin(), tesselsConnectAround.end(), other) !=
+         tesselsConnectAround.end();
+}
+
+std::vector<TesselObj*> TesselObj::GetRemainTesselConnect() const {
+  std::vector<TesselObj*> out;
+  for (TesselObj* n : tesselsConnectAround)
+    if (n && !n->HasWord) out.push_back(n);
+  return out;
+}
+
+void TesselObj::PlayAppearAnimation() {
+  if (!gameObject().activeInHierarchy()) {
+    gameObject().rect.localScale = {scaleOrigin, scaleOrigin};
+    ShowText();
+    return;
+  }
+  StartRoutine(Appear());
+}
+
+void TesselObj::PlayShakeAnimation() {
+  if (tesselBKGObj && gameObject().activeInHierarchy()) StartRoutine(Shake());
+}
+
+engine::Routine TesselObj::Appear() {
+  float t = 0;
+  gameObject().rect.localScale = {0, 0};
+  ShowText();
+  while (t < APPEAR_SECONDS) {
+    co_await engine::NextFrame{};
+    t += scene().time().deltaTime;
+    // Ease out with a slight overshoot so the cell lands with a small pop.
+    float k = std::min(1.0f, t / APPEAR_SECONDS);
+    float s = scaleOrigin * (1 + 0.15f * std::sin(k * 3.14159f)) * k;
+    gameObject().rect.localScale = {s, s};
+  }
+  gameObject().rect.localScale = {scaleOrigin, scaleOrigin};
+}
+
+engine::Routine TesselObj::Shake() {
+  float t = 0;
+  while (t < SHAKE_SECONDS) {
+    co_await engine::NextFrame{};
+    t += scene().time().deltaTime;
+    if (auto* bkg = tesselBKGObj.get()) {
+      float k = std::min(1.0f, t / SHAKE_SECONDS);
+      bkg->gameObject().rect.rotationZ = 10.0f * (1 - k) * std::sin(k * 6 * 3.14159f);
+    }
+  }
+  if (auto* bkg = tesselBKGObj.get()) bkg->gameObject().rect.rotationZ = 0;
+}
+
+}  // namespace board

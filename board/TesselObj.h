@@ -1,0 +1,82 @@
+// One hexagon cell of a board layer: its grid place, neighbours, letter and look.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/BoardHost.h"
+#include "board/BoardLetter.h"
+#include "engine/scene.h"
+#include "engine/widgets.h"
+
+namespace board {
+
+class TesselObj : public engine::Component {
+ public:
+  // Authored with the grid.
+  engine::Ref<engine::Image> tesselBKGObj;  // the hexagon background
+  engine::Ref<BoardLetter> wordImage;       // the letter
+  int32_t x = 0;
+  int32_t y = 0;
+  std::vector<TesselObj*> tesselsConnectAround;  // cells of the same layer
+  int32_t gridIndex = 0;                         // place in the layer's grid list
+  const IBoardPictures* pictures = nullptr;      // the sprite table; null: the default one
+
+  // Play.
+  int32_t keyWord = 0;  // ordinal of the cell's word among the words in play
+  engine::Vec2 originPosition;
+  std::string word;      // the letter
+  std::string fullWord;  // the word it belongs to
+  const WordImageData* wordImageData = nullptr;
+  float scaleOrigin = 1;
+  engine::Ref<engine::SceneObject> Target;  // the hint tile the letter flies to
+  bool HasWord = false;                     // generator only
+  bool isCompleted = false;
+  bool isIgnored = false;
+  bool selected = false;  // the selected look is on
+
+  int32_t GetKeyWord() const { return keyWord; }
+  const std::string& GetWord() const { return word; }
+  const std::string& GetFullWord() const { return fullWord; }
+  int32_t GetX() const { return x; }
+  int32_t GetY() const { return y; }
+  engine::Rect& GetRectT() const { return gameObject().rect; }
+  float GetScaleOrigin() const { return scaleOrigin; }
+  const std::vector<TesselObj*>& GetTesselsConnectAround() const { return tesselsConnectAround; }
+  engine::Image* GetTesselImage() const { return tesselBKGObj.get(); }
+
+  // Takes the letter of a word for play.
+  void Setup(const std::string& word, const std::string& fullWord, int32_t keyWord, bool ignor);
+  // Back to an empty, unselected, invisible cell at its grid place; cancels its timed work.
+  void Reset();
+  void VisibleWord(bool visible);
+  void ShowText() { VisibleWord(true); }
+
+  // Selected look: block picture and letter colour (white on the selected block, black on the
+  // normal one). Nothing when the sprite table lacks the letter.
+  void SetSelected(bool selected, bool shakeAnimation);
+  void SelectedWordAnimation(bool selected, bool shakeAnimation);
+  bool CanConnect(const TesselObj* other) const;
+
+  // Neighbours whose HasWord is clear, in neighbour-list order.
+  std::vector<TesselObj*> GetRemainTesselConnect() const;
+
+  // The cell's own short clips: the appear clip grows the cell from nothing and ends with the
+  // letter shown; the shake clip wobbles the background.
+  void PlayAppearAnimation();
+  void PlayShakeAnimation();
+  static constexpr float APPEAR_SECONDS = 0.2f;
+  static constexpr float SHAKE_SECONDS = 0.3f;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  const IBoardPictures& Pictures() const;
+  engine::Routine Appear();
+  engine::Routine Shake();
+};
+
+}  // namespace board
