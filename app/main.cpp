@@ -1,8 +1,78 @@
+// hexaya: command line, platform set-up, and the choice of run loop.
 #include <cstdio>
-#include <cstring>
+#include <memory>
+
+#include "app/app_context.h"
+#include "app/options.h"
+#include "app/sample_scene.h"
+#include "engine/log.h"
+#include "engine/platform/run_loop.h"
+#include "engine/platform/sdl_audio.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+int Run(hexaya::AppContext& app) {
+  const hexaya::Options& o = app.options;
+  std::string error;
+  if (!engine::EnsureDirectory(app.paths.stateDir, &error) ||
+      !engine::Log::OpenFile(app.paths.logFile.string()))
+    engine::Log::Warning("no log file (" + (error.empty() ? app.paths.logFile.string() : error) +
+                         "); logging to the console only");
+  if (!engine::EnsureDirectory(app.paths.dataDir, &error))
+    engine::Log::Error("data folder unavailable, nothing will be saved: " + error);
+  engine::Log::Info("hexaya " HEXAYA_VERSION ", data in " + app.paths.dataDir.string());
+  if (!o.assetsDir.empty()) engine::Resources::SetDefaultFolder(o.assetsDir);
+
+  engine::KeyValueStore prefs(app.paths.dataDir / "prefs.json");
+  const bool windowed = o.screenshot.empty() && !o.headless;
+  std::unique_ptr<engine::Audio> audio =
+      windowed ? engine::OpenAudio() : std::make_unique<engine::SilentAudio>();
+  app.prefs = &prefs;
+  app.audio = audio.get();
+
+  int status = 0;
+  {
+    engine::Scene scene;
+    if (o.seed) scene.random().Seed(*o.seed);
+    hexaya::BuildSampleScene(scene, app);
+    if (!o.screenshot.empty()) {
+      uint64_t frames = o.frames.value_or(hexaya::kDefaultScreenshotFrames);
+      bool ok = engine::RenderToPng(scene, o.screenshot, o.width, o.height,
+                                    int(std::min<uint64_t>(frames, INT32_MAX)));
+      status = ok ? 0 : 1;
+    } else if (o.headless) {
+      uint64_t ran = engine::RunHeadless(scene, o.frames.value_or(hexaya::kDefaultHeadlessFrames));
+      engine::Log::Info("headless run: " + std::to_string(ran) + " frames");
+    } else {
+      status = engine::RunWindow(scene);
+    }
+  }
+  if (prefs.dirty() && !prefs.Save()) status = status ? status : 1;
+  return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (!std::strcmp(argv[i], "--version")) std::printf("hexaya %s\n", HEXAYA_VERSION);
-  return 0;
+  hexaya::AppContext app;
+  std::string error;
+  if (!hexaya::ParseOptions(argc, argv, app.options, error)) {
+    std::fprintf(stderr, "hexaya: %s\n\n%s", error.c_str(), hexaya::UsageText().c_str());
+    return kExitUsage;
+  }
+  if (app.options.help) {
+    std::printf("hexaya %s, a word puzzle on the verses of the Quran\n\n%s", HEXAYA_VERSION,
+                hexaya::UsageText().c_str());
+    return 0;
+  }
+  if (app.options.version) {
+    std::printf("hexaya %s\n", HEXAYA_VERSION);
+    return 0;
+  }
+  app.paths = engine::ResolvePaths(app.options.dataDir);
+  return Run(app);
 }

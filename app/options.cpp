@@ -1,0 +1,85 @@
+#include "app/options.h"
+
+#include "engine/command_line.h"
+
+namespace hexaya {
+namespace {
+
+constexpr int kMaxScreenshotSide = 8192;
+
+engine::CommandLine Declare() {
+  engine::CommandLine cl;
+  cl.AddFlag("version", "print the version and exit");
+  cl.AddFlag("help", "print this help and exit");
+  cl.AddFlag("headless", "run without a window, a fixed 1/60 s per frame, as fast as possible");
+  cl.AddValue("frames", "N", "frames to run headless or before a screenshot");
+  cl.AddValue("screenshot", "FILE", "draw offscreen and write the last frame to FILE as PNG");
+  cl.AddValue("size", "WxH", "screenshot size in pixels (default 1080x1920)");
+  cl.AddValue("data-dir", "DIR", "keep saved data in DIR instead of $XDG_DATA_HOME/hexaya");
+  cl.AddValue("assets", "DIR", "read the game's content from DIR");
+  cl.AddValue("seed", "S", "seed the random generator, for a reproducible run");
+  cl.AddValue("level", "ID", "start on this level (six digits: sura and aya)");
+  cl.AddValue("difficulty", "D", "difficulty 1, 2 or 3");
+  return cl;
+}
+
+}  // namespace
+
+std::string UsageText() { return Declare().Usage("hexaya"); }
+
+bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& message) {
+  engine::CommandLine cl = Declare();
+  if (!cl.Parse(argc, argv, &message)) return false;
+  auto bad = [&](const std::string& option, const std::string& want) -> bool {
+    message = "bad value '" + cl.Value(option) + "' for --" + option + ": " + want;
+    return false;
+  };
+  o.version = cl.Has("version");
+  o.help = cl.Has("help");
+  o.headless = cl.Has("headless");
+  if (cl.Has("frames")) {
+    int64_t n = 0;
+    if (!engine::ParseInteger(cl.Value("frames"), 1, INT64_MAX, &n))
+      return bad("frames", "expected a whole number of at least 1");
+    o.frames = uint64_t(n);
+  }
+  o.screenshot = cl.Value("screenshot");
+  if (cl.Has("screenshot") && o.screenshot.empty())
+    return bad("screenshot", "expected a file name");
+  if (cl.Has("size") &&
+      !engine::ParseSize(cl.Value("size"), kMaxScreenshotSide, &o.width, &o.height))
+    return bad("size", "expected WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxScreenshotSide));
+  if (cl.Has("size") && o.screenshot.empty()) {
+    message = "--size needs --screenshot";
+    return false;
+  }
+  if (o.headless && !o.screenshot.empty()) {
+    message = "--headless and --screenshot cannot be used together";
+    return false;
+  }
+  o.dataDir = cl.Value("data-dir");
+  if (cl.Has("data-dir") && o.dataDir.empty()) return bad("data-dir", "expected a folder");
+  o.assetsDir = cl.Value("assets");
+  if (cl.Has("assets") && o.assetsDir.empty()) return bad("assets", "expected a folder");
+  if (cl.Has("seed")) {
+    uint64_t s = 0;
+    if (!engine::ParseUnsigned(cl.Value("seed"), &s))
+      return bad("seed", "expected a whole number of 0 or more");
+    o.seed = s;
+  }
+  o.level = cl.Value("level");
+  if (cl.Has("level")) {
+    const std::string& id = o.level;
+    bool digits = id.size() == 6 && id.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits) return bad("level", "expected six digits, sura then aya (002255)");
+  }
+  if (cl.Has("difficulty")) {
+    int64_t d = 0;
+    if (!engine::ParseInteger(cl.Value("difficulty"), 1, 3, &d))
+      return bad("difficulty", "expected 1, 2 or 3");
+    o.difficulty = int(d);
+  }
+  return true;
+}
+
+}  // namespace hexaya

@@ -1,0 +1,32 @@
+// The command line of the game.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace hexaya {
+
+struct Options {
+  bool version = false;
+  bool help = false;
+  bool headless = false;
+  std::optional<uint64_t> frames;   // --frames N
+  std::string screenshot;           // --screenshot FILE; empty: none
+  int width = 1080, height = 1920;  // --size WxH for the screenshot
+  std::string dataDir;              // empty: the XDG data folder
+  std::string assetsDir;            // empty: searched for
+  std::optional<uint64_t> seed;
+  std::string level;              // a level identifier to start on
+  std::optional<int> difficulty;  // 1..3
+};
+
+// Parses argv into options. False on an error, with message saying what was wrong.
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& message);
+std::string UsageText();
+
+// Frames run when --frames is not given.
+constexpr uint64_t kDefaultHeadlessFrames = 600;
+constexpr uint64_t kDefaultScreenshotFrames = 30;
+
+}  // namespace hexaya

@@ -1,0 +1,40 @@
+// The three ways of running a scene: in a window, headless with a fixed frame time, and
+// offscreen into a PNG file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/render.h"
+
+namespace engine {
+
+class Scene;
+
+struct WindowOptions {
+  std::string title = "hexaya";
+  int width = 540;  // pixels; the window starts portrait and can be resized
+  int height = 960;
+  float maxFrameSeconds = 0.1f;  // a longer frame (a stall, a debugger stop) counts as this
+};
+
+// Opens the window and runs frames until the scene asks to quit or the window is closed.
+// Returns 0, or 1 when no window could be opened (logged).
+int RunWindow(Scene& scene, const WindowOptions& options = {});
+
+// Runs frames of dtSeconds each as fast as it can, until `frames` have run (0: no limit) or
+// the scene asks to quit. Draws into renderer, or into a NullRenderer when none is given.
+// Returns the number of frames run.
+uint64_t RunHeadless(Scene& scene, uint64_t frames, float dtSeconds = 1.0f / 60.0f,
+                     Renderer* renderer = nullptr);
+
+// Runs framesToRun frames of dtSeconds, drawing each with the software renderer into a
+// width x height surface with no window, then writes the last one to path as PNG.
+// False (logged) on bad sizes or when the file cannot be written.
+bool RenderToPng(Scene& scene, const std::string& path, int width, int height, int framesToRun,
+                 float dtSeconds = 1.0f / 60.0f);
+
+// Reads a PNG (or any image SDL_image knows) into straight-alpha RGBA. False when it cannot.
+bool ReadImageFile(const std::string& path, Bitmap& out);
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/platform/input.h"
+#include "engine/platform/run_loop.h"
+#include "engine/platform/sdl_renderer.h"
+#include "engine/scene.h"
+
+namespace engine {
+namespace {
+
+struct WindowState {
+  Scene& scene;
+  InputTranslator input;
+  SDL_Window* window;
+  bool closed = false;
+  bool minimized = false;
+};
+
+void UpdateSize(WindowState& s) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(s.window, &w, &h);
+  s.scene.screenSize = {float(w), float(h)};
+  s.input.SetWindowSize(s.scene.screenSize);
+}
+
+void HandleWindowEvent(WindowState& s, const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      UpdateSize(s);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      s.scene.NotifyFocus(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      s.scene.NotifyFocus(false);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (!s.minimized) s.scene.NotifyPause(true);
+      s.minimized = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      if (s.minimized) s.scene.NotifyPause(false);
+      s.minimized = false;
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      s.closed = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void HandleEvent(WindowState& s, const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      s.closed = true;
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(s, e.window);
+      break;
+    case SDL_KEYDOWN:
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+        s.scene.backKeyPressed = true;
+      break;
+    // Touch is taken from the finger events; the mouse events SDL makes up from them would
+    // press a second time.
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        s.input.MouseDown({float(e.button.x), float(e.button.y)});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        s.input.MouseUp({float(e.button.x), float(e.button.y)});
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID)
+        s.input.MouseMove({float(e.motion.x), float(e.motion.y)});
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which != SDL_TOUCH_MOUSEID)
+        s.input.MouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY
+                                                                       : e.wheel.preciseY);
+      break;
+    case SDL_FINGERDOWN:
+      s.input.FingerDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+      break;
+    case SDL_FINGERMOTION:
+      s.input.FingerMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+      break;
+    case SDL_FINGERUP:
+      s.input.FingerUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int RunWindow(Scene& scene, const WindowOptions& options) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Log::Error(std::string("window: cannot start the video system: ") + SDL_GetError());
+    return 1;
+  }
+  SDL_Window* window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       options.width, options.height, SDL_WINDOW_RESIZABLE);
+  if (!window) {
+    Log::Error(std::string("window: cannot open a window: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
+  SDL_Renderer* sdl =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl) {
+    Log::Info(std::string("window: no accelerated renderer (") + SDL_GetError() +
+              "); drawing in software");
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!sdl) {
+    Log::Error(std::string("window: cannot create a renderer: ") + SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(sdl, &info);
+  // Without vsync the loop would spin; it then waits out the rest of a 60 Hz frame itself.
+  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 minFrameTicks = vsync ? 0 : frequency / 60;
+
+  {
+    SdlRenderer renderer(sdl, scene.canvasSize(), /*presentOnEnd=*/true);
+    WindowState state{scene, InputTranslator(scene), window};
+    UpdateSize(state);
+    Uint64 last = SDL_GetPerformanceCounter();
+    float dt = 1.0f / 60.0f;  // the first frame has no measured length
+    while (!scene.quitRequested && !state.closed) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) HandleEvent(state, e);
+      if (state.closed) break;
+      scene.Frame(dt, &renderer);
+
+      Uint64 now = SDL_GetPerformanceCounter();
+      if (minFrameTicks && now - last < minFrameTicks) {
+        SDL_Delay(Uint32((minFrameTicks - (now - last)) * 1000 / frequency));
+        now = SDL_GetPerformanceCounter();
+      }
+      dt = std::clamp(float(double(now - last) / double(frequency)), 0.0f, options.maxFrameSeconds);
+      last = now;
+    }
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return 0;
+}
+
+}  // namespace engine
