@@ -14,6 +14,13 @@
 #include <string_view>
 #include <vector>
 
+namespace content {
+class QuranIndex;
+}
+namespace engine {
+class Resources;
+}
+
 namespace player {
 
 // Stored as its integer value.
@@ -129,6 +136,28 @@ inline std::optional<RangeProgress>* RangesProgress::Slot(Ranges r) {
   }
   return nullptr;
 }
+
+// ---- Loading the authored ranges ----------------------------------------------------------------
+
+// The authored sura bounds of the seven ranges (the range names as keys, each with `suraList`
+// and `isCustom`).
+inline constexpr const char* kRangesPath = "config/ranges";
+
+// The level ids of suras first..last in Quran order, one per level: an aya of a joined group
+// of two or more ayat stands for the whole group, so only the first aya met of each group is
+// listed. Suras outside the index are skipped.
+std::vector<std::string> BuildRangeAyatList(const content::QuranIndex& index, int32_t firstSura,
+                                            int32_t lastSura);
+
+// Parses the authored bounds and builds every range's rangeAyatList from the index, so the
+// lists cannot drift from the index. Throws engine::ContentError (naming `path`) when the text
+// is not JSON, a range is missing, or its bounds are not two sura numbers first <= last within
+// the index.
+RangesData ParseRangesData(std::string_view json, const content::QuranIndex& index,
+                           const std::string& path = kRangesPath);
+// Reads kRangesPath from the resources and parses it; throws engine::ContentError when the
+// resource is missing or broken.
+RangesData LoadRangesData(const engine::Resources& resources, const content::QuranIndex& index);
 
 // ---- JSON forms -------------------------------------------------------------------------------
 // Objects keyed by the field names, in field order. Reading ignores unknown keys and keeps the

@@ -1,0 +1,381 @@
+#include "player/sqlite_helper.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <utility>
+
+#include "content/quran_index.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/scene.h"
+
+namespace player {
+
+namespace {
+
+// A failed SQLite call; the text is SQLite's own message.
+class DbError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string ErrorText(sqlite3* db, int rc) {
+  const char* msg = db ? sqlite3_errmsg(db) : nullptr;
+  return msg ? msg : sqlite3_errstr(rc);
+}
+
+// One prepared statement; parameters are bound, never pasted into the text.
+class Statement {
+ public:
+  Statement() = default;
+  Statement(sqlite3* db, const std::string& sql, bool persistent = false) : db_(db) {
+    const unsigned flags = persistent ? SQLITE_PREPARE_PERSISTENT : 0;
+    const int rc =
+        sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), flags, &stmt_, nullptr);
+    if (rc != SQLITE_OK) throw DbError(ErrorText(db, rc));
+  }
+  Statement(Statement&& o) noexcept : db_(o.db_), stmt_(std::exchange(o.stmt_, nullptr)) {}
+  Statement& operator=(Statement&& o) noexcept {
+    if (this != &o) {
+      sqlite3_finalize(stmt_);
+      db_ = o.db_;
+      stmt_ = std::exchange(o.stmt_, nullptr);
+    }
+    return *this;
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+
+  bool valid() const { return stmt_ != nullptr; }
+
+  Statement& Bind(int index, int64_t value) {
+    Check(sqlite3_bind_int64(stmt_, index, value));
+    return *this;
+  }
+  Statement& Bind(int index, const std::string& text) {
+    Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                            SQLITE_TRANSIENT));
+    return *this;
+  }
+  // True while a row is available; false when done.
+  bool Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw DbError(ErrorText(db_, rc));
+  }
+  // Runs a statement that yields no rows we need, then makes it ready for the next use.
+  void Run() {
+    while (Step()) {
+    }
+    Reset();
+  }
+  void Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+
+  bool IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+  bool IsInteger(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_INTEGER; }
+  // SQLite integers are 64-bit; the game's counters keep the low 32 bits.
+  int32_t Int32(int col) const { return static_cast<int32_t>(sqlite3_column_int64(stmt_, col)); }
+
+ private:
+  void Check(int rc) {
+    if (rc != SQLITE_OK) throw DbError(ErrorText(db_, rc));
+  }
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Resets a reused statement however the block using it ends.
+struct ResetOnExit {
+  Statement& s;
+  ~ResetOnExit() { s.Reset(); }
+};
+
+std::string Quoted(const char* table) { return std::string("'") + table + "'"; }
+
+}  // namespace
+
+struct SqliteHelper::Db {
+  sqlite3* handle = nullptr;
+  // The statements of a win booking, prepared once: a win should cost no parsing.
+  Statement insertProgress, updateProgress, selectRepeat, updateSura;
+
+  ~Db() {
+    insertProgress = {};
+    updateProgress = {};
+    selectRepeat = {};
+    updateSura = {};
+    sqlite3_close_v2(handle);
+  }
+
+  void Exec(const std::string& sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+      std::string text = err ? err : sqlite3_errstr(rc);
+      sqlite3_free(err);
+      throw DbError(text);
+    }
+  }
+
+  void PrepareBooking() {
+    if (insertProgress.valid()) return;
+    const std::string progress = Quoted(ayatProgressTable);
+    insertProgress = Statement(handle,
+                               "INSERT OR IGNORE INTO " + progress +
+                                   " (sura_id, aya_num, repeat_count) VALUES (?1, ?2, 0)",
+                               true);
+    updateProgress = Statement(handle,
+                               "UPDATE " + progress +
+                                   " SET repeat_count = repeat_count + 1"
+                                   " WHERE sura_id = ?1 AND aya_num = ?2",
+                               true);
+    selectRepeat = Statement(
+        handle, "SELECT repeat_count FROM " + progress + " WHERE sura_id = ?1 AND aya_num = ?2",
+        true);
+    updateSura = Statement(handle,
+                           "UPDATE " + Quoted(quranIndexTable) +
+                               " SET finished_ayat = finished_ayat + 1 WHERE id = ?1",
+                           true);
+  }
+};
+
+SqliteHelper::SqliteHelper(std::filesystem::path dataFolder, content::QuranIndex& index)
+    : dataFolder_(std::move(dataFolder)),
+      databasePath_(dataFolder_ / kDatabaseFileName),
+      index_(&index) {}
+
+SqliteHelper::~SqliteHelper() = default;
+
+bool SqliteHelper::isOpen() const { return dbcon_ != nullptr; }
+
+bool SqliteHelper::Open() {
+  if (dbcon_) return true;
+  connection_ = "URI=file:" + databasePath_.string();
+  std::string error;
+  if (!engine::EnsureDirectory(dataFolder_, &error)) {
+    engine::Log::Error("progress database " + databasePath_.string() +
+                       " cannot be opened: " + error + "; progress is not recorded");
+    return false;
+  }
+  auto db = std::make_unique<Db>();
+  // A plain path, not a URI: characters of the folder name carry no meaning to SQLite.
+  const int rc = sqlite3_open_v2(databasePath_.c_str(), &db->handle,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    engine::Log::Error("progress database " + databasePath_.string() + " cannot be opened: " +
+                       ErrorText(db->handle, rc) + "; progress is not recorded");
+    return false;
+  }
+  sqlite3_extended_result_codes(db->handle, 1);
+  dbcon_ = std::move(db);
+  return true;
+}
+
+engine::Routine SqliteHelper::creatAndFillDB() {
+  if (!Open()) co_return;
+  Db& db = *dbcon_;
+
+  // Done when the index table exists and holds every sura. A table with rows missing is
+  // filled up: the inserts below skip the rows already there.
+  bool complete = false;
+  try {
+    Statement exists(db.handle, "SELECT name FROM sqlite_master WHERE type='table' AND name=?1");
+    exists.Bind(1, std::string(quranIndexTable));
+    if (exists.Step()) {
+      Statement count(db.handle, "SELECT count(1) FROM " + Quoted(quranIndexTable));
+      count.Step();
+      complete = count.Int32(0) >= static_cast<int32_t>(index_->quranIndexList.size());
+    }
+  } catch (const DbError& e) {
+    engine::Log::Error(std::string("db error 1: ") + e.what());
+    co_return;
+  }
+  if (complete) co_return;
+
+  // The tables are created inside the fill's transaction, so a fill that fails or is cut off
+  // leaves nothing behind and the next start fills again.
+  struct Transaction {
+    SqliteHelper& self;
+    bool open = false;
+    ~Transaction() {
+      if (!open) return;
+      try {
+        self.dbcon_->Exec("ROLLBACK");
+      } catch (const DbError& e) {
+        engine::Log::Error(std::string("progress database: rollback failed: ") + e.what());
+      }
+      self.filling_ = false;
+    }
+  } transaction{*this};
+
+  Statement insert;
+  try {
+    db.Exec("BEGIN");
+    transaction.open = true;
+    filling_ = true;
+    db.Exec("CREATE TABLE IF NOT EXISTS " + Quoted(quranIndexTable) +
+            " (id INTEGER PRIMARY KEY, sura_name TEXT , aya_count INTEGER ,"
+            " finished_ayat INTEGER)");
+    db.Exec("CREATE TABLE IF NOT EXISTS " + Quoted(ayatProgressTable) +
+            " (id INTEGER PRIMARY KEY, sura_id INTEGER , aya_num INTEGER ,"
+            " repeat_count INTEGER , UNIQUE(sura_id,aya_num))");
+    insert = Statement(db.handle, "INSERT OR IGNORE INTO " + Quoted(quranIndexTable) +
+                                      " (id, sura_name, aya_count, finished_ayat)"
+                                      " VALUES (?1, ?2, ?3, 0)");
+  } catch (const DbError& e) {
+    engine::Log::Error(std::string("progress database: creating the tables failed: ") + e.what());
+    co_return;
+  }
+
+  for (size_t k = 0; k < index_->quranIndexList.size(); ++k) {
+    try {
+      // Copied: the list must not be held across the wait.
+      const content::QuranIndexSura sura = index_->quranIndexList[k];
+      insert.Bind(1, sura.sura_num).Bind(2, sura.sura_name).Bind(3, sura.ayat_count).Run();
+    } catch (const DbError& e) {
+      engine::Log::Error(std::string("progress database: filling the index failed: ") + e.what());
+      co_return;
+    }
+    co_await engine::WaitSeconds{kFillStepSeconds};
+  }
+
+  try {
+    db.Exec("COMMIT");
+    transaction.open = false;
+    filling_ = false;
+  } catch (const DbError& e) {
+    engine::Log::Error(std::string("progress database: commit of the index failed: ") + e.what());
+  }
+}
+
+void SqliteHelper::creatDB(engine::Component& owner) { owner.StartRoutine(creatAndFillDB()); }
+
+void SqliteHelper::addAyaProgress(int32_t sura_id, int32_t aya_num) {
+  if (!dbcon_) {
+    engine::Log::Warning("progress database is not open; win of " + std::to_string(sura_id) + ":" +
+                         std::to_string(aya_num) + " is not recorded");
+    return;
+  }
+  // A savepoint keeps the aya row and its sura's count together, and nests if a transaction
+  // is already open.
+  try {
+    dbcon_->Exec("SAVEPOINT book_win");
+  } catch (const DbError& e) {
+    engine::Log::Error(std::string("progress database: booking a win failed: ") + e.what());
+    return;
+  }
+  bool ok = false;
+  try {
+    ok = BookWin(sura_id, aya_num);
+  } catch (const DbError& e) {
+    engine::Log::Error("progress database: booking the win of " + std::to_string(sura_id) + ":" +
+                       std::to_string(aya_num) + " failed: " + e.what());
+  }
+  try {
+    if (!ok) dbcon_->Exec("ROLLBACK TO book_win");
+    dbcon_->Exec("RELEASE book_win");
+  } catch (const DbError& e) {
+    engine::Log::Error(std::string("progress database: ending a win booking failed: ") + e.what());
+  }
+}
+
+bool SqliteHelper::BookWin(int32_t sura_id, int32_t aya_num) {
+  Db& db = *dbcon_;
+  db.PrepareBooking();
+  db.insertProgress.Bind(1, sura_id).Bind(2, aya_num).Run();
+  db.updateProgress.Bind(1, sura_id).Bind(2, aya_num).Run();
+  bool firstWin = false;
+  {
+    ResetOnExit reset{db.selectRepeat};
+    db.selectRepeat.Bind(1, sura_id).Bind(2, aya_num);
+    while (db.selectRepeat.Step()) firstWin = db.selectRepeat.Int32(0) == 1;
+  }
+  if (firstWin) {
+    ResetOnExit reset{db.updateSura};
+    db.updateSura.Bind(1, sura_id).Run();
+  }
+  return true;
+}
+
+void SqliteHelper::addAyaProgressToSura(int32_t sura_id) {
+  if (!dbcon_) return;
+  try {
+    dbcon_->PrepareBooking();
+    ResetOnExit reset{dbcon_->updateSura};
+    dbcon_->updateSura.Bind(1, sura_id).Run();
+  } catch (const DbError& e) {
+    engine::Log::Error("progress database: raising the count of sura " + std::to_string(sura_id) +
+                       " failed: " + e.what());
+  }
+}
+
+AchievementInformations SqliteHelper::getAchievments(const UsageCounters& usage) const {
+  AchievementInformations info;
+  info.totalUsingSeconds = usage.totalUsingSeconds;
+  info.totalVisitDays = usage.totalVisitDays;
+  info.daysVisitInSequince = usage.daysVisitInSequince;
+  if (!dbcon_) return info;
+  try {
+    Statement ayat(dbcon_->handle,
+                   "SELECT count(1) AS ayatCount, SUM(repeat_count) AS ayatRepeat"
+                   " FROM " +
+                       Quoted(ayatProgressTable));
+    while (ayat.Step()) {
+      info.doneAyatCount = ayat.Int32(0);
+      // The sum is NULL while no aya has been won.
+      info.doneAyatCountWithRepeat = ayat.IsNull(1) ? 0 : ayat.Int32(1);
+    }
+    Statement suras(dbcon_->handle, "SELECT count(1) AS completedSuraCount FROM " +
+                                        Quoted(quranIndexTable) +
+                                        " WHERE finished_ayat >= aya_count");
+    while (suras.Step()) info.completedSuraCount = suras.Int32(0);
+  } catch (const DbError& e) {
+    engine::Log::Error(std::string("progress database: reading the statistics failed: ") +
+                       e.what());
+  }
+  return info;
+}
+
+void SqliteHelper::UpdateQuranIndexList() {
+  if (!dbcon_) return;
+  auto& list = index_->quranIndexList;
+  try {
+    Statement rows(dbcon_->handle, "SELECT id, finished_ayat FROM " + Quoted(quranIndexTable));
+    while (rows.Step()) {
+      const int32_t id = rows.Int32(0);
+      // Rows are written from the same index; an id outside it is skipped, not trusted.
+      if (id < 1 || static_cast<size_t>(id) > list.size()) continue;
+      list[static_cast<size_t>(id - 1)].finishedAyat = rows.Int32(1);
+    }
+  } catch (const DbError& e) {
+    engine::Log::Error(std::string("progress database: reading the finished ayat failed: ") +
+                       e.what());
+  }
+}
+
+std::vector<AyaReadCount> SqliteHelper::CountOldReadAyat() const {
+  std::vector<AyaReadCount> result;
+  if (!dbcon_) return result;
+  try {
+    Statement rows(dbcon_->handle,
+                   "SELECT sura_id, aya_num, repeat_count FROM " + Quoted(ayatProgressTable));
+    while (rows.Step()) {
+      if (!rows.IsInteger(0) || !rows.IsInteger(1) || !rows.IsInteger(2)) {
+        engine::Log::Error(
+            "progress database: a reading-history row is not three numbers; "
+            "skipped");
+        continue;
+      }
+      result.push_back({rows.Int32(0), rows.Int32(1), rows.Int32(2)});
+    }
+  } catch (const DbError& e) {
+    engine::Log::Error(std::string("progress database: reading the history failed: ") + e.what());
+  }
+  return result;
+}
+
+}  // namespace player

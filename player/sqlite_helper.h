@@ -1,0 +1,97 @@
+// The progress database: how often each aya has been won and how many distinct ayat of each
+// sura. One SQLite file, "qr_Database" in the data folder, opened once at start-up and kept open.
+//
+// Tables: qr_index (id = sura number, sura_name, aya_count, finished_ayat) and qr_ayat_progress
+// (sura_id, aya_num, repeat_count; one row per aya ever won). finished_ayat of a sura always
+// equals the number of its rows in qr_ayat_progress: both change in one transaction.
+//
+// Every value reaches SQLite as a bound parameter; only the fixed table names are part of the
+// statement text. A database that cannot be opened or written is logged and the game goes on:
+// bookings are dropped and the statistics read as zero.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/routine.h"
+#include "player/achievement_informations.h"
+
+namespace engine {
+class Component;
+}
+namespace content {
+class QuranIndex;
+}
+
+namespace player {
+
+// One row of the reading history.
+struct AyaReadCount {
+  int32_t sura = 0;
+  int32_t aya = 0;
+  int32_t repeatCount = 0;
+
+  bool operator==(const AyaReadCount&) const = default;
+};
+
+class SqliteHelper {
+ public:
+  static constexpr const char* kDatabaseFileName = "qr_Database";
+  static constexpr const char* quranIndexTable = "qr_index";
+  static constexpr const char* ayatProgressTable = "qr_ayat_progress";
+  // The first fill hands the frame back after every sura row.
+  static constexpr float kFillStepSeconds = 0.005f;
+
+  // `index` supplies the sura rows of the first fill and receives the finished counts of
+  // UpdateQuranIndexList; it must outlive this object. Nothing is opened yet.
+  SqliteHelper(std::filesystem::path dataFolder, content::QuranIndex& index);
+  ~SqliteHelper();
+  SqliteHelper(const SqliteHelper&) = delete;
+  SqliteHelper& operator=(const SqliteHelper&) = delete;
+
+  // Opens the database (creating the data folder and the file) and, when the index table is
+  // missing, creates both tables and fills qr_index in one transaction, one sura per step of
+  // kFillStepSeconds. A second call reuses the open connection. This object must outlive the
+  // routine; a routine stopped mid-fill leaves the file without index rows, so the next start
+  // finds the tables and keeps them empty (as after any failed fill).
+  engine::Routine creatAndFillDB();
+  // Starts creatAndFillDB on `owner` without waiting for it.
+  void creatDB(engine::Component& owner);
+
+  // Books one win of an aya: its repeat count rises by 1; its first win also raises the sura's
+  // finished count.
+  void addAyaProgress(int32_t sura_id, int32_t aya_num);
+  // Raises finished_ayat of a sura by 1 (the first win of one of its ayat).
+  void addAyaProgressToSura(int32_t sura_id);
+
+  // The statistics: database counts plus the given saved-state counters.
+  AchievementInformations getAchievments(const UsageCounters& usage = {}) const;
+  // Copies finished_ayat of every sura into finishedAyat of its index entry.
+  void UpdateQuranIndexList();
+  // Every row of the reading history, in the database's order.
+  std::vector<AyaReadCount> CountOldReadAyat() const;
+
+  // "URI=file:" followed by the file path; empty until creatAndFillDB ran.
+  const std::string& connection() const { return connection_; }
+  const std::filesystem::path& databasePath() const { return databasePath_; }
+  bool isOpen() const;
+  // True while the first fill's transaction is open.
+  bool filling() const { return filling_; }
+
+ private:
+  struct Db;
+  bool Open();
+  bool BookWin(int32_t sura_id, int32_t aya_num);
+
+  std::filesystem::path dataFolder_;
+  std::filesystem::path databasePath_;
+  content::QuranIndex* index_;
+  std::string connection_;
+  std::unique_ptr<Db> dbcon_;
+  bool filling_ = false;
+};
+
+}  // namespace player
