@@ -1,0 +1,274 @@
+#include "player/saved_state.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <utility>
+
+#include "engine/log.h"
+#include "engine/resources.h"
+
+namespace player {
+namespace {
+
+constexpr const char* kTag = "saved state: ";
+
+constexpr const char* kRestoredMessage =
+    "تعذرت قراءة حفظ اللعبة، فتابعنا من آخر نسخة سليمة محفوظة.";
+constexpr const char* kStartedAnewMessage =
+    "تعذرت قراءة حفظ اللعبة، فبدأت اللعبة من جديد. النسخة القديمة محفوظة جانبا ولم تحذف.";
+
+std::string Stamp(LocalDateTime t) {
+  const LocalParts p = PartsOf(t);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d%02u%02u-%02d%02d%02d", p.year, p.month, p.day, p.hour,
+                p.minute, p.second);
+  return buf;
+}
+
+std::string Join(const std::vector<std::string>& items) {
+  std::string out;
+  for (const auto& s : items) out += (out.empty() ? "" : ", ") + s;
+  return out;
+}
+
+}  // namespace
+
+SavedState::SavedState(engine::KeyValueStore& store, DataInGame dataDefaultFirstPlayGame,
+                       Clock clock, engine::KeyValueStore* lastGood)
+    : store_(store),
+      lastGood_(lastGood),
+      firstPlay_(std::move(dataDefaultFirstPlayGame)),
+      visits_(std::move(clock)) {}
+
+// ---- saving ----
+
+void SavedState::SaveData(const std::string& caller) {
+  if (!data_) {
+    engine::Log::Warning(std::string(kTag) + "save from " + caller + " before the state exists");
+    return;
+  }
+  CalculateUsingTime();
+  if (DailyChallengeMode && DailyChallengeMode()) return;
+  store_.SetString(kDataKey, ToStoredText(*data_));
+  if (!store_.Save()) {
+    engine::Log::Error(std::string(kTag) + "save from " + caller + " not written to disk");
+  }
+  if (RefreshUserProperties) RefreshUserProperties(*data_);
+}
+
+// ---- loading ----
+
+engine::Routine SavedState::LoadData(LoadDataHost& host) {
+  host.loadQuranIndex();
+  co_await host.creatAndFillDB();
+  ReadStoredState();
+  host.setCurrentRange(data_->currentRangeName);
+  host.RefreshBoosterLabels();
+  host.ShowFirstScreen(!data_->onboardingPassed);
+  setVisitDaysCounters();
+  SaveData("notDef");
+  host.SetUpSound(data_->muteSound, data_->muteMusic);
+  appIsReady = true;
+  host.RefreshSettingsPopup();
+  if (!data_->hasCountHistoryHilals) countHilalsFromUserHistory(host);
+}
+
+void SavedState::ReadStoredState() {
+  const std::string text = makeLevelPosition ? std::string() : store_.GetString(kDataKey);
+
+  if (!text.empty()) {
+    ReadResult read = FromStoredText(text);
+    if (read) {
+      if (!read.droppedKeys.empty()) {
+        const std::string key = KeepAside(text, "values of the wrong type");
+        engine::Log::Warning(std::string(kTag) + "dropped " + Join(read.droppedKeys) +
+                             " (new-record values used); the text as read is kept under " + key);
+      }
+      if (lastGood_) {
+        lastGood_->SetString(kDataKey, text);
+        lastGood_->Save();
+      }
+      TakeStoredRecord(std::move(*read.data));
+      return;
+    }
+    const std::string key = KeepAside(text, read.error);
+    engine::Log::Error(std::string(kTag) + read.error + "; kept under the key " + key);
+    notice_ = RecoveryNotice{RecoveryNotice::Kind::StartedAnew, "", key};
+  } else if (!makeLevelPosition && !store_.brokenFileKeptAt().empty()) {
+    // The whole store file was unreadable and was moved aside by the store.
+    notice_ =
+        RecoveryNotice{RecoveryNotice::Kind::StartedAnew, "", store_.brokenFileKeptAt().string()};
+  }
+
+  if (notice_) {
+    if (auto copy = ReadLastGoodCopy()) {
+      notice_->kind = RecoveryNotice::Kind::RestoredLastGoodCopy;
+      notice_->message = kRestoredMessage;
+      engine::Log::Warning(std::string(kTag) + "continuing from the last good copy");
+      TakeStoredRecord(std::move(*copy));
+      return;
+    }
+    notice_->message = kStartedAnewMessage;
+    engine::Log::Warning(std::string(kTag) + "no good copy; starting as a first play");
+    StartFirstPlay();
+    // The reading history in the database survived: credit its crescents again at the end of
+    // start-up, so the player gets back what the database can still tell.
+    data_->hasCountHistoryHilals = false;
+    return;
+  }
+  StartFirstPlay();
+}
+
+std::optional<DataInGame> SavedState::ReadLastGoodCopy() {
+  if (!lastGood_) return std::nullopt;
+  const std::string text = lastGood_->GetString(kDataKey);
+  if (text.empty()) return std::nullopt;
+  ReadResult read = FromStoredText(text);
+  if (!read) {
+    engine::Log::Error(std::string(kTag) + "the last good copy is unreadable too: " + read.error);
+    return std::nullopt;
+  }
+  return std::move(read.data);
+}
+
+void SavedState::StartFirstPlay() {
+  LoadDataDefault();
+  UpdateHilals(0);
+  data_->hasTakeInitialHearts = true;
+  data_->hasCountHistoryHilals = true;
+}
+
+void SavedState::TakeStoredRecord(DataInGame data) {
+  SetLive(std::move(data));
+  UpdateHilals(0);
+  if (!data_->rangesProgress) data_->rangesProgress = firstPlay_.rangesProgress;
+  if (data_->diffLevel == 0) {
+    data_->diffLevel = 1;
+    data_->randomLevels = true;
+  }
+}
+
+void SavedState::LoadDataDefault() {
+  SetLive(firstPlay_);
+  const LocalParts today = PartsOf(visits_.Now());
+  data_->dayGift = static_cast<int32_t>(today.day);
+  data_->monthGift = static_cast<int32_t>(today.month);
+  data_->yearGift = today.year;
+  data_->newLevelDailyChallenge = false;
+  hasHelp = true;
+  if (RefreshUserProperties) RefreshUserProperties(*data_);
+}
+
+void SavedState::SetLive(DataInGame data) {
+  data_ = std::move(data);
+  currentRangeProgress_ = nullptr;  // pointed into the record just replaced
+}
+
+std::string SavedState::KeepAside(const std::string& text, const std::string& why) {
+  const std::string base = std::string(kDataKey) + kUnreadableKeySuffix + Stamp(visits_.Now());
+  std::string key = base;
+  for (int n = 2; store_.HasKey(key); ++n) key = base + "-" + std::to_string(n);
+  store_.SetString(key, text);
+  if (!store_.Save()) {
+    engine::Log::Error(std::string(kTag) + "could not write the copy kept aside (" + why + ")");
+  }
+  return key;
+}
+
+RangeProgress* SavedState::assignCurrentProgress() {
+  if (!data_ || !RangeFromInt(static_cast<int32_t>(data_->currentRangeName))) {
+    return currentRangeProgress_;
+  }
+  if (!data_->rangesProgress) data_->rangesProgress.emplace();
+  currentRangeProgress_ = data_->rangesProgress->Assign(data_->currentRangeName);
+  return currentRangeProgress_;
+}
+
+void SavedState::clearAllData() {
+  store_.DeleteAll();
+  store_.Save();
+  if (lastGood_) {
+    lastGood_->DeleteAll();
+    lastGood_->Save();
+  }
+}
+
+std::optional<RecoveryNotice> SavedState::TakeRecoveryNotice() {
+  auto notice = std::move(notice_);
+  notice_.reset();
+  return notice;
+}
+
+// ---- visits, usage time and crescents ----
+
+void SavedState::CalculateUsingTime() {
+  if (data_) visits_.CalculateUsingTime(*data_);
+}
+
+void SavedState::OnApplicationFocus(bool focusStatus) {
+  visits_.OnApplicationFocus(focusStatus, data_ ? &*data_ : nullptr);
+}
+
+void SavedState::setVisitDaysCounters() {
+  if (data_) visits_.setVisitDaysCounters(*data_);
+}
+
+void SavedState::UpdateHilals(int32_t addHilalsCount) {
+  if (!data_) return;
+  const int64_t total = static_cast<int64_t>(data_->hilals) + addHilalsCount;
+  data_->hilals =
+      static_cast<int32_t>(std::clamp<int64_t>(total, 0, std::numeric_limits<int32_t>::max()));
+  if (ShowHilals) ShowHilals(data_->hilals);
+  SaveData("notDef");
+}
+
+void SavedState::countHilalsFromUserHistory(ReadingHistorySource& source) {
+  if (!data_) return;
+  int64_t sum = 0;
+  try {
+    const content::QuranLetters letters = source.LoadAyatCounts();
+    for (const AyaReadCount& row : source.CountOldReadAyat()) {
+      const auto& suras = letters.surasLetters;
+      if (row.sura < 1 || static_cast<size_t>(row.sura) > suras.size() || row.aya < 1 ||
+          static_cast<size_t>(row.aya) >
+              suras[static_cast<size_t>(row.sura - 1)].ayasLetters.size()) {
+        engine::Log::Error(std::string(kTag) + "history crescents: aya " +
+                           std::to_string(row.sura) + ":" + std::to_string(row.aya) +
+                           " is outside the letters table; nothing added, tried again next start");
+        return;
+      }
+      const int32_t perAya =
+          suras[static_cast<size_t>(row.sura - 1)].ayasLetters[static_cast<size_t>(row.aya - 1)];
+      sum += static_cast<int64_t>(row.repeatCount) * perAya;
+    }
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string(kTag) + "history crescents not counted: " + e.what());
+    return;
+  }
+  data_->hasCountHistoryHilals = true;
+  UpdateHilals(
+      static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max())));
+}
+
+// ---- the first-play record ----
+
+DataInGame FirstPlayRecordFromText(const std::string& text, const std::string& path) {
+  ReadResult read = FromStoredText(text);
+  if (!read) throw engine::ContentError(path, read.error);
+  if (!read.droppedKeys.empty()) {
+    throw engine::ContentError(path, "values of the wrong type: " + Join(read.droppedKeys));
+  }
+  if (!read.data->rangesProgress) throw engine::ContentError(path, "no rangesProgress");
+  if (!read.data->motivationMessageParams) {
+    throw engine::ContentError(path, "no motivationMessageParams");
+  }
+  return std::move(*read.data);
+}
+
+DataInGame LoadFirstPlayRecord(const engine::Resources& resources) {
+  return FirstPlayRecordFromText(resources.ReadTextOrThrow(SavedState::kFirstPlayPath),
+                                 SavedState::kFirstPlayPath);
+}
+
+}  // namespace player
