@@ -1,0 +1,127 @@
+#include "player/level_selection.h"
+
+#include <charconv>
+#include <optional>
+#include <utility>
+
+#include "content/quran_index.h"
+#include "engine/log.h"
+
+namespace player {
+
+namespace {
+
+// A level id read as a number; nothing when it is not all digits.
+std::optional<long> IdNumber(const std::string& id) {
+  long value = 0;
+  const char* end = id.data() + id.size();
+  auto [ptr, ec] = std::from_chars(id.data(), end, value);
+  if (id.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+LevelSelection::LevelSelection(LevelSelectionHost& host, const content::QuranIndex& index,
+                               RangesData data, const engine::NetworkReachability& network,
+                               engine::Random& random)
+    : rangesData(std::move(data)), host_(host), index_(index), network_(network), random_(random) {}
+
+std::string LevelSelection::RangeStart() const {
+  return content::QuranIndex::PosToId(currentRange().firstSura(), 1);
+}
+
+bool LevelSelection::IsKnownAya(const std::string& id) const {
+  const auto pos = content::QuranIndex::TryIdToPos(id);
+  if (!pos) return false;
+  const content::QuranIndexSura* sura = index_.Sura(pos->first);
+  return sura && pos->second >= 1 && pos->second <= sura->ayat_count;
+}
+
+void LevelSelection::setCurrentRange(Ranges r) {
+  if (RangeName(r).empty()) {
+    engine::Log::Warning("range " + std::to_string(static_cast<int32_t>(r)) +
+                         " does not exist; the whole Quran is selected");
+    r = Ranges::FQ;
+  }
+  DataInGame& data = host_.GetDataInGame();
+  data.currentRangeName = r;
+  currentRangeName_ = r;
+  currentRangeProgress_ = host_.assignCurrentProgress();
+  if (currentRangeProgress_) {
+    RangeProgress& progress = *currentRangeProgress_;
+    if (!progress.current.empty() && !IsKnownAya(progress.current)) {
+      // A broken stored position would stop every level from starting; the range starts over.
+      engine::Log::Warning("stored position \"" + progress.current + "\" of range " +
+                           std::string(RangeName(r)) + " names no aya; starting the range anew");
+      progress.current.clear();
+    }
+    if (progress.current.empty()) progress.current = RangeStart();
+    if (progress.lastAllowed.empty()) progress.lastAllowed = progress.current;
+  }
+  host_.SaveData("notDef");
+}
+
+void LevelSelection::GetNextLevel() {
+  if (host_.DailyChallengeMode()) return;
+  DataInGame& data = host_.GetDataInGame();
+  if (!data.randomLevels && currentRangeProgress_) {
+    const RangeData& range = currentRange();
+    auto [sura, aya] = content::QuranIndex::IdToPos(currentRangeProgress_->current);
+    const content::QuranIndexSura* entry = index_.Sura(sura);
+    std::pair<int, int> next;
+    if (entry && aya >= 1 && aya < entry->ayat_count) {
+      next = {sura, aya + 1};
+    } else if (entry && sura < range.lastSura()) {
+      next = {sura + 1, 1};
+    } else {
+      next = {range.firstSura(), 1};
+    }
+    updateCurrentAya(content::QuranIndex::PosToId(next.first, next.second));
+  }
+  data.ProgressEarnReward += 1;
+  host_.SaveData("notDef");
+}
+
+void LevelSelection::updateCurrentAya(const std::string& cu) {
+  if (!currentRangeProgress_) return;
+  RangeProgress& progress = *currentRangeProgress_;
+  progress.current = cu;
+  const auto reached = IdNumber(cu);
+  const auto allowed = IdNumber(progress.lastAllowed);
+  if (reached && (!allowed || *allowed < *reached)) progress.lastAllowed = cu;
+}
+
+std::string LevelSelection::randomAya() {
+  const auto& list = currentRangeAyatArray();
+  if (list.empty()) return currentRangeProgress_ ? currentRangeProgress_->current : RangeStart();
+  return list[static_cast<size_t>(random_.Range(0, static_cast<int>(list.size())))];
+}
+
+void LevelSelection::PlayGameLastLevel(bool fromList) {
+  if (!network_.IsReachable()) {
+    host_.ShowPopup(kInternetPopup);
+    host_.HideAfterWait(kInternetPopup);
+    host_.ShowScreen(kMenuScreen);
+    return;
+  }
+  DataInGame& data = host_.GetDataInGame();
+  if (!data.motivationMessageParams) data.motivationMessageParams.emplace();
+  auto& motivation = *data.motivationMessageParams;
+  if (host_.CheckCanShowMotivation()) {
+    motivation.levelPassed += 1;
+  } else {
+    motivation.levelPassed = 0;
+  }
+  host_.DisablePlayButton();
+  std::string level;
+  if (data.randomLevels && !fromList) {
+    level = randomAya();
+  } else {
+    level = currentRangeProgress_ ? currentRangeProgress_->current : RangeStart();
+  }
+  host_.SetUpGame(level, false, false);
+  host_.ShowScreen(kGameScreen);
+}
+
+}  // namespace player
