@@ -154,7 +154,7 @@ void ScrollView::OnBeginDrag(const PointerEvent& e) {
   if (!IsActiveAndEnabled() || !content) return;
   dragging_ = true;
   velocity_ = {};
-  pointerStart_ = ToViewport(e.position);
+  pointerStart_ = ToViewport(e.pressPosition);  // the threshold distance is not lost
   contentStart_ = ContentMin();
 }
 

@@ -1,0 +1,208 @@
+// Pointer delivery through widgets: topmost accepting element, fade groups, buttons, and the
+// click-or-drag decision inside a scroll view.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/widgets.h"
+#include "engine/widgets_scroll.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+Image* AddImage(SceneObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
+  SceneObject* o = parent->AddChild(name);
+  o->rect.anchoredPosition = pos;
+  o->rect.sizeDelta = size;
+  return o->AddComponent<Image>();
+}
+
+Button* AddButton(SceneObject* parent, const std::string& name, Vec2 pos, Vec2 size,
+                  std::string* clicked) {
+  Image* img = AddImage(parent, name, pos, size);
+  auto* b = img->gameObject().AddComponent<Button>();
+  b->onClick.AddListener([clicked, name] { *clicked += name + ";"; });
+  return b;
+}
+
+void Tap(Scene& s, Vec2 p) {
+  s.events().QueueDown(p);
+  s.events().QueueUp(p);
+  s.Frame(kFrame);
+}
+
+}  // namespace
+
+// Two overlapping buttons; the upper one sits in a group whose settings vary.
+struct OverlapCase {
+  const char* name;
+  bool upperRaycast;
+  bool groupBlocks;
+  bool groupInteractable;
+  const char* expected;
+};
+
+class OverlapTest : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(OverlapTest, TopmostAcceptingElementGetsTheClick) {
+  const OverlapCase& c = GetParam();
+  Scene scene;
+  std::string clicked;
+  AddButton(&scene.root(), "lower", {0, 0}, {300, 300}, &clicked);
+  SceneObject* group = scene.CreateObject("group");
+  group->rect.Stretch();
+  auto* fg = group->AddComponent<FadeGroup>();
+  fg->blocksRaycasts = c.groupBlocks;
+  fg->interactable = c.groupInteractable;
+  Button* upper = AddButton(group, "upper", {0, 0}, {300, 300}, &clicked);
+  upper->GetComponent<Image>()->raycastTarget = c.upperRaycast;
+  scene.Frame(kFrame);
+
+  Tap(scene, {10, 10});
+  EXPECT_EQ(clicked, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FadeGroups, OverlapTest,
+    ::testing::Values(OverlapCase{"upper_takes_it", true, true, true, "upper;"},
+                      OverlapCase{"not_a_target", false, true, true, "lower;"},
+                      OverlapCase{"group_lets_touches_through", true, false, true, "lower;"},
+                      // A non-interactable group still catches the touch: nothing reacts.
+                      OverlapCase{"group_not_interactable", true, true, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FadeGroupTest, IgnoreParentGroupsRestoresInteraction) {
+  Scene scene;
+  std::string clicked;
+  SceneObject* outer = scene.CreateObject("outer");
+  outer->rect.Stretch();
+  outer->AddComponent<FadeGroup>()->interactable = false;
+  SceneObject* inner = outer->AddChild("inner");
+  inner->rect.Stretch();
+  auto* innerGroup = inner->AddComponent<FadeGroup>();
+  AddButton(inner, "b", {0, 0}, {200, 200}, &clicked);
+  scene.Frame(kFrame);
+
+  Tap(scene, {0, 0});
+  EXPECT_EQ(clicked, "");
+  innerGroup->ignoreParentGroups = true;
+  Tap(scene, {0, 0});
+  EXPECT_EQ(clicked, "b;");
+}
+
+TEST(FadeGroupTest, AlphaMultipliesDownTheTree) {
+  FadeGroup a, b;
+  a.alpha = 0.5f;
+  b.alpha = 0.4f;
+  SubtreeState s;
+  a.ApplyToSubtree(s);
+  b.ApplyToSubtree(s);
+  EXPECT_FLOAT_EQ(s.alpha, 0.2f);
+  b.ignoreParentGroups = true;
+  SubtreeState t;
+  a.ApplyToSubtree(t);
+  b.ApplyToSubtree(t);
+  EXPECT_FLOAT_EQ(t.alpha, 0.4f);
+}
+
+TEST(ButtonTest, ClickNeedsReleaseOverTheButtonAndInteractable) {
+  Scene scene;
+  std::string clicked;
+  Button* b = AddButton(&scene.root(), "b", {0, 0}, {200, 200}, &clicked);
+  scene.Frame(kFrame);
+
+  scene.events().QueueDown({0, 0});
+  scene.events().QueueUp({500, 500});  // released elsewhere
+  scene.Frame(kFrame);
+  EXPECT_EQ(clicked, "");
+
+  b->SetInteractable(false);
+  Tap(scene, {0, 0});
+  EXPECT_EQ(clicked, "");
+  b->SetInteractable(true);
+  Tap(scene, {0, 0});
+  EXPECT_EQ(clicked, "b;");
+}
+
+TEST(ButtonTest, PressTintsAndScalesUntilRelease) {
+  Scene scene;
+  std::string clicked;
+  Button* b = AddButton(&scene.root(), "b", {0, 0}, {200, 200}, &clicked);
+  b->pressScale = 0.9f;
+  Image* img = b->GetComponent<Image>();
+  scene.Frame(kFrame);
+
+  scene.events().QueueDown({0, 0});
+  scene.Frame(kFrame);
+  EXPECT_TRUE(b->IsPressed());
+  EXPECT_EQ(img->tint, b->pressedTint);
+  EXPECT_FLOAT_EQ(b->rect().localScale.x, 0.9f);
+  EXPECT_EQ(img->color, Color::White());  // the colour itself stays for colour animations
+
+  scene.events().QueueUp({0, 0});
+  scene.Frame(kFrame);
+  EXPECT_FALSE(b->IsPressed());
+  EXPECT_EQ(img->tint, Color::White());
+  EXPECT_FLOAT_EQ(b->rect().localScale.x, 1.0f);
+}
+
+class ScrollButtonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view = scene.CreateObject("view");
+    view->rect.sizeDelta = {600, 1000};
+    view->AddComponent<Image>()->color = Color::Clear();
+    view->AddComponent<RectMask>();
+    scroll = view->AddComponent<ScrollView>();
+    scroll->movementType = ScrollView::MovementType::Clamped;
+    scroll->inertia = false;
+    content = view->AddChild("content");
+    content->rect.anchorMin = {0, 1};
+    content->rect.anchorMax = {1, 1};
+    content->rect.pivot = {0.5f, 1};
+    content->rect.sizeDelta = {0, 3000};
+    scroll->content = content;
+    // A button near the top of the content, centred at canvas (0, 400).
+    button = AddButton(content, "row", {0, -100}, {500, 150}, &clicked);
+    button->rect().anchorMin = button->rect().anchorMax = {0.5f, 1};
+    scene.Frame(kFrame);
+  }
+  Scene scene;
+  SceneObject* view = nullptr;
+  SceneObject* content = nullptr;
+  ScrollView* scroll = nullptr;
+  Button* button = nullptr;
+  std::string clicked;
+};
+
+TEST_F(ScrollButtonTest, TapClicksAndDragScrollsWithoutClicking) {
+  Tap(scene, {0, 400});
+  EXPECT_EQ(clicked, "row;");
+
+  scene.events().QueueDown({0, 400});
+  scene.events().QueueMove({0, 405});  // under the drag threshold: still a tap
+  scene.events().QueueUp({0, 405});
+  scene.Frame(kFrame);
+  EXPECT_EQ(clicked, "row;row;");
+
+  scene.events().QueueDown({0, 400});
+  scene.events().QueueMove({0, 450});
+  scene.events().QueueMove({0, 600});
+  scene.events().QueueUp({0, 600});
+  scene.Frame(kFrame);
+  EXPECT_EQ(clicked, "row;row;");  // the drag gave up the click
+  EXPECT_NEAR(content->rect.anchoredPosition.y, 200, 0.01f);
+  EXPECT_FALSE(button->IsPressed());
+}
+
+TEST_F(ScrollButtonTest, MaskClipsTouchesOutsideTheViewport) {
+  // Move the row below the viewport's bottom edge (canvas y -500): it is not hit there.
+  button->rect().anchoredPosition = {0, -1200};
+  scene.Frame(kFrame);
+  Tap(scene, {0, -700});
+  EXPECT_EQ(clicked, "");
+  EXPECT_EQ(scene.events().Raycast({0, -700}), nullptr);
+}
