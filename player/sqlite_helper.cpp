@@ -79,6 +79,11 @@ class Statement {
   bool IsInteger(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_INTEGER; }
   // SQLite integers are 64-bit; the game's counters keep the low 32 bits.
   int32_t Int32(int col) const { return static_cast<int32_t>(sqlite3_column_int64(stmt_, col)); }
+  std::string Text(int col) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
+                : std::string();
+  }
 
  private:
   void Check(int rc) {
@@ -376,6 +381,19 @@ std::vector<AyaReadCount> SqliteHelper::CountOldReadAyat() const {
     engine::Log::Error(std::string("progress database: reading the history failed: ") + e.what());
   }
   return result;
+}
+
+std::optional<std::string> SqliteHelper::SuraName(int32_t sura_id) const {
+  if (!dbcon_) return std::nullopt;
+  try {
+    Statement row(dbcon_->handle,
+                  "SELECT sura_name FROM " + Quoted(quranIndexTable) + " WHERE id = ?1");
+    row.Bind(1, sura_id);
+    if (row.Step()) return row.Text(0);
+  } catch (const DbError& e) {
+    engine::Log::Error(std::string("progress database: reading a sura name failed: ") + e.what());
+  }
+  return std::nullopt;
 }
 
 }  // namespace player

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ class SqliteHelper {
   void UpdateQuranIndexList();
   // Every row of the reading history, in the database's order.
   std::vector<AyaReadCount> CountOldReadAyat() const;
+  // The name stored for a sura; nothing when the sura has no row or the database is closed.
+  std::optional<std::string> SuraName(int32_t sura_id) const;
 
   // "URI=file:" followed by the file path; empty until creatAndFillDB ran.
   const std::string& connection() const { return connection_; }

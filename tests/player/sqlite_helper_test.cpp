@@ -1,0 +1,274 @@
+// The progress database: the first fill and later starts, win bookings and their counts, the
+// statistics, names kept intact, and a database that cannot be used.
+#include "player/sqlite_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "content/quran_index.h"
+#include "engine/log.h"
+#include "engine/routine.h"
+
+namespace player {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = fs::temp_directory_path() /
+            ("hexaya_progress_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+             std::to_string(std::random_device{}()));
+    fs::remove_all(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Drives a routine frame by frame with game time; returns the number of frames it took.
+int RunToEnd(engine::Routine routine, float frameSeconds = 1.0f / 60, int maxFrames = 100000) {
+  engine::RoutineRunner runner;
+  const int owner = 0;
+  const engine::RoutineId id = runner.Start(&owner, std::move(routine));
+  double time = 0;
+  int frames = 0;
+  while (id != 0 && runner.IsRunning(id) && frames < maxFrames) {
+    time += frameSeconds;
+    runner.BeginFrame(time, static_cast<uint64_t>(++frames));
+    runner.TickTime();
+    runner.TickEndOfFrame();
+  }
+  return frames;
+}
+
+content::QuranIndex SmallIndex() {
+  content::QuranIndex index;
+  index.quranIndexList = {
+      {1, 7, "الفاتحة", {}, 0},
+      // Quote characters and SQL text in a name must arrive as plain text.
+      {2, 3, "it's a \"name\"'); DROP TABLE qr_index; --", {}, 0},
+      {3, 2, "آل عمران", {}, 0},
+  };
+  return index;
+}
+
+class ProgressDatabase : public ::testing::Test {
+ protected:
+  void OpenFresh() { frames = RunToEnd(db.creatAndFillDB()); }
+
+  // Finished ayat per sura as the levels screen reads them.
+  std::vector<int32_t> Finished() {
+    for (auto& sura : index.quranIndexList) sura.finishedAyat = -1;
+    db.UpdateQuranIndexList();
+    std::vector<int32_t> out;
+    for (const auto& sura : index.quranIndexList) out.push_back(sura.finishedAyat);
+    return out;
+  }
+
+  TempFolder folder;
+  content::QuranIndex index = SmallIndex();
+  SqliteHelper db{folder.path() / "data", index};
+  int frames = 0;
+};
+
+TEST_F(ProgressDatabase, FirstStartCreatesTheFileAndFillsOneSuraPerStep) {
+  OpenFresh();
+  ASSERT_TRUE(db.isOpen());
+  EXPECT_TRUE(fs::exists(folder.path() / "data" / "qr_Database"));
+  EXPECT_EQ(db.connection(), "URI=file:" + (folder.path() / "data" / "qr_Database").string());
+  // One wait per sura row, so at least one frame each.
+  EXPECT_GE(frames, static_cast<int>(index.quranIndexList.size()));
+  EXPECT_FALSE(db.filling());
+  EXPECT_EQ(Finished(), (std::vector<int32_t>{0, 0, 0}));
+  for (const auto& sura : index.quranIndexList) {
+    EXPECT_EQ(db.SuraName(sura.sura_num), sura.sura_name) << sura.sura_num;
+  }
+}
+
+TEST_F(ProgressDatabase, FillSpansFramesInsideOneTransaction) {
+  engine::RoutineRunner runner;
+  const int owner = 0;
+  const auto id = runner.Start(&owner, db.creatAndFillDB());
+  ASSERT_NE(id, 0u);
+  // Between frames the rows are not committed yet.
+  EXPECT_TRUE(db.filling());
+  runner.BeginFrame(1.0 / 60, 1);
+  runner.TickTime();
+  EXPECT_TRUE(runner.IsRunning(id));
+  EXPECT_TRUE(db.filling());
+}
+
+TEST_F(ProgressDatabase, FirstAndRepeatedWinsOfAnAya) {
+  OpenFresh();
+  db.addAyaProgress(1, 2);
+  EXPECT_EQ(db.CountOldReadAyat(), (std::vector<AyaReadCount>{{1, 2, 1}}));
+  EXPECT_EQ(Finished(), (std::vector<int32_t>{1, 0, 0}));
+
+  db.addAyaProgress(1, 2);
+  EXPECT_EQ(db.CountOldReadAyat(), (std::vector<AyaReadCount>{{1, 2, 2}}));
+  EXPECT_EQ(Finished(), (std::vector<int32_t>{1, 0, 0})) << "a repeat is not a new aya";
+
+  // The ayat of a joined level are booked one by one.
+  db.addAyaProgress(1, 4);
+  db.addAyaProgress(1, 5);
+  EXPECT_EQ(Finished(), (std::vector<int32_t>{3, 0, 0}));
+  const auto stats = db.getAchievments();
+  EXPECT_EQ(stats.doneAyatCount, 3);
+  EXPECT_EQ(stats.doneAyatCountWithRepeat, 4);
+}
+
+TEST_F(ProgressDatabase, FinishedCountsAlwaysEqualTheDistinctAyatWon) {
+  OpenFresh();
+  std::mt19937 gen(7);
+  std::map<std::pair<int, int>, int> wins;
+  for (int i = 0; i < 200; ++i) {
+    const int sura = std::uniform_int_distribution<int>(1, 3)(gen);
+    const int aya =
+        std::uniform_int_distribution<int>(1, index.quranIndexList[sura - 1].ayat_count)(gen);
+    db.addAyaProgress(sura, aya);
+    ++wins[{sura, aya}];
+  }
+  std::vector<int32_t> distinct(3, 0);
+  for (const auto& [pos, count] : wins) ++distinct[pos.first - 1];
+  EXPECT_EQ(Finished(), distinct);
+
+  std::map<std::pair<int, int>, int> stored;
+  for (const auto& row : db.CountOldReadAyat()) stored[{row.sura, row.aya}] = row.repeatCount;
+  EXPECT_EQ(stored, wins);
+  const auto stats = db.getAchievments();
+  EXPECT_EQ(stats.doneAyatCount, static_cast<int32_t>(wins.size()));
+  EXPECT_EQ(stats.doneAyatCountWithRepeat, 200);
+}
+
+TEST_F(ProgressDatabase, ASuraIsCompletedWhenEachOfItsAyatWasWon) {
+  OpenFresh();
+  db.addAyaProgress(3, 1);
+  db.addAyaProgress(3, 1);
+  EXPECT_EQ(db.getAchievments().completedSuraCount, 0) << "repeats of one aya complete nothing";
+  db.addAyaProgress(3, 2);
+  EXPECT_EQ(db.getAchievments().completedSuraCount, 1);
+  for (int aya = 1; aya <= 3; ++aya) db.addAyaProgress(2, aya);
+  EXPECT_EQ(db.getAchievments().completedSuraCount, 2);
+}
+
+TEST_F(ProgressDatabase, StatisticsOfAnEmptyHistoryCarryTheUsageCounters) {
+  OpenFresh();
+  const auto stats = db.getAchievments({3600, 12, 4});
+  EXPECT_EQ(stats, (AchievementInformations{0, 0, 0, 3600, 12, 4, 6236}));
+}
+
+TEST_F(ProgressDatabase, ALaterStartKeepsProgressAndDoesNotFillAgain) {
+  OpenFresh();
+  db.addAyaProgress(1, 1);
+  db.addAyaProgress(2, 3);
+  {
+    SqliteHelper again(folder.path() / "data", index);
+    EXPECT_EQ(RunToEnd(again.creatAndFillDB()), 0) << "ends at once, no fill steps";
+    EXPECT_EQ(again.CountOldReadAyat().size(), 2u);
+    again.addAyaProgress(1, 1);
+    EXPECT_EQ(again.getAchievments().doneAyatCountWithRepeat, 3);
+    for (auto& sura : index.quranIndexList) sura.finishedAyat = -1;
+    again.UpdateQuranIndexList();
+    EXPECT_EQ(index.quranIndexList[0].finishedAyat, 1);
+    EXPECT_EQ(index.quranIndexList[1].finishedAyat, 1);
+  }
+}
+
+TEST_F(ProgressDatabase, AFillCutOffMidwayIsRedoneAtTheNextStart) {
+  {
+    engine::RoutineRunner runner;
+    const int owner = 0;
+    runner.Start(&owner, db.creatAndFillDB());
+    runner.BeginFrame(1.0 / 60, 1);
+    runner.TickTime();
+    runner.StopAll(&owner);  // the game quit during the first fill
+  }
+  EXPECT_FALSE(db.filling());
+  SqliteHelper again(folder.path() / "data", index);
+  RunToEnd(again.creatAndFillDB());
+  for (const auto& sura : index.quranIndexList) {
+    EXPECT_EQ(again.SuraName(sura.sura_num), sura.sura_name) << sura.sura_num;
+  }
+  again.addAyaProgress(3, 1);
+  again.addAyaProgress(3, 2);
+  EXPECT_EQ(again.getAchievments().completedSuraCount, 1);
+}
+
+TEST_F(ProgressDatabase, WinsOfAyatOutsideTheIndexAreKeptWithoutCompletingAnything) {
+  OpenFresh();
+  db.addAyaProgress(99, 1);
+  EXPECT_EQ(db.CountOldReadAyat(), (std::vector<AyaReadCount>{{99, 1, 1}}));
+  EXPECT_EQ(Finished(), (std::vector<int32_t>{0, 0, 0}));
+}
+
+// A database that cannot be used is logged; every operation still returns and play goes on.
+class UnusableDatabase : public ::testing::Test {
+ protected:
+  void ExpectPlayGoesOn(SqliteHelper& db) {
+    db.addAyaProgress(1, 1);
+    db.addAyaProgressToSura(1);
+    EXPECT_EQ(db.getAchievments({10, 2, 1}), (AchievementInformations{0, 0, 0, 10, 2, 1, 6236}));
+    EXPECT_TRUE(db.CountOldReadAyat().empty());
+    index.quranIndexList[0].finishedAyat = 5;
+    db.UpdateQuranIndexList();
+    EXPECT_EQ(index.quranIndexList[0].finishedAyat, 5);
+  }
+
+  TempFolder folder;
+  content::QuranIndex index = SmallIndex();
+};
+
+TEST_F(UnusableDatabase, DataFolderThatIsAFile) {
+  fs::create_directories(folder.path());
+  const fs::path blocker = folder.path() / "data";
+  std::ofstream(blocker) << "not a folder";
+  SqliteHelper db(blocker, index);
+  engine::Log::Capture log;
+  EXPECT_EQ(RunToEnd(db.creatAndFillDB()), 0);
+  EXPECT_FALSE(db.isOpen());
+  EXPECT_TRUE(log.Contains("cannot be opened")) << "the failure is logged";
+  EXPECT_TRUE(log.Contains(blocker.string()));
+  ExpectPlayGoesOn(db);
+}
+
+TEST_F(UnusableDatabase, FileThatIsNotADatabaseIsLoggedAndLeftAsItIs) {
+  const fs::path dir = folder.path() / "data";
+  fs::create_directories(dir);
+  const std::string garbage(4096, 'x');
+  std::ofstream(dir / "qr_Database", std::ios::binary) << garbage;
+  SqliteHelper db(dir, index);
+  engine::Log::Capture log;
+  RunToEnd(db.creatAndFillDB());
+  EXPECT_TRUE(log.Contains("db error 1: "));
+  ExpectPlayGoesOn(db);
+  std::ifstream in(dir / "qr_Database", std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, garbage) << "the player's file is not overwritten";
+}
+
+TEST_F(UnusableDatabase, OperationsBeforeTheDatabaseIsOpenedDoNothing) {
+  SqliteHelper db(folder.path() / "never", index);
+  engine::Log::Capture log;
+  ExpectPlayGoesOn(db);
+  EXPECT_TRUE(log.Contains("not recorded"));
+  EXPECT_FALSE(fs::exists(folder.path() / "never"));
+}
+
+}  // namespace
+}  // namespace player
