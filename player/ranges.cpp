@@ -1,5 +1,6 @@
 #include "player/ranges.h"
 
+#include <optional>
 #include <set>
 
 #include "content/quran_index.h"
@@ -35,6 +36,8 @@ RangesData ParseRangesData(std::string_view json, const content::QuranIndex& ind
   if (!doc.is_object()) throw engine::ContentError(path, "not a JSON object of ranges");
 
   const auto suraCount = static_cast<int32_t>(index.quranIndexList.size());
+  // The ranges overlap; each sura's levels are worked out once.
+  std::vector<std::optional<std::vector<std::string>>> suraLevels(static_cast<size_t>(suraCount));
   RangesData data;
   for (Ranges r : kAllRanges) {
     const std::string name(RangeName(r));
@@ -55,7 +58,12 @@ RangesData ParseRangesData(std::string_view json, const content::QuranIndex& ind
                                            " <= last <= " +
                                            std::to_string(suraCount));
     }
-    range.rangeAyatList = BuildRangeAyatList(index, bounds[0], bounds[1]);
+    range.rangeAyatList.clear();
+    for (int32_t sura = bounds[0]; sura <= bounds[1]; ++sura) {
+      auto& levels = suraLevels[static_cast<size_t>(sura - 1)];
+      if (!levels) levels = BuildRangeAyatList(index, sura, sura);
+      range.rangeAyatList.insert(range.rangeAyatList.end(), levels->begin(), levels->end());
+    }
   }
   return data;
 }
