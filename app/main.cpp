@@ -1,10 +1,12 @@
 // hexaya: command line, platform set-up, and the choice of run loop.
 #include <cstdio>
+#include <iostream>
 #include <memory>
 
 #include "app/app_context.h"
 #include "app/options.h"
 #include "app/sample_scene.h"
+#include "board/MakeTemplates.h"
 #include "engine/log.h"
 #include "engine/platform/run_loop.h"
 #include "engine/platform/sdl_audio.h"
@@ -72,6 +74,10 @@ int main(int argc, char** argv) {
   if (app.options.version) {
     std::printf("hexaya %s\n", HEXAYA_VERSION);
     return 0;
+  }
+  if (!app.options.makeTemplates.empty()) {
+    if (!app.options.assetsDir.empty()) engine::Resources::SetDefaultFolder(app.options.assetsDir);
+    return board::RunMakeTemplates(app.options.makeTemplates, std::cout, app.options.seed);
   }
   app.paths = engine::ResolvePaths(app.options.dataDir);
   return Run(app);

@@ -20,6 +20,7 @@ engine::CommandLine Declare() {
   cl.AddValue("seed", "S", "seed the random generator, for a reproducible run");
   cl.AddValue("level", "ID", "start on this level (six digits: sura and aya)");
   cl.AddValue("difficulty", "D", "difficulty 1, 2 or 3");
+  cl.AddValue("make-templates", "DIR", "make the board's position templates into DIR and exit");
   return cl;
 }
 
@@ -79,6 +80,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
       return bad("difficulty", "expected 1, 2 or 3");
     o.difficulty = int(d);
   }
+  o.makeTemplates = cl.Value("make-templates");
+  if (cl.Has("make-templates") && o.makeTemplates.empty())
+    return bad("make-templates", "expected a folder");
   return true;
 }
 

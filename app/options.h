@@ -19,6 +19,7 @@ struct Options {
   std::optional<uint64_t> seed;
   std::string level;              // a level identifier to start on
   std::optional<int> difficulty;  // 1..3
+  std::string makeTemplates;      // --make-templates DIR; empty: play
 };
 
 // Parses argv into options. False on an error, with message saying what was wrong.

@@ -85,7 +85,7 @@ MakeTemplatesReport MakeTemplates(const BoardGrid& grid, const MakeTemplatesOpti
   return report;
 }
 
-int RunMakeTemplates(const std::string& dir, std::ostream& out) {
+int RunMakeTemplates(const std::string& dir, std::ostream& out, std::optional<uint64_t> seed) {
   if (dir.empty()) {
     out << "--make-templates needs an output folder\n";
     return 2;
@@ -97,6 +97,7 @@ int RunMakeTemplates(const std::string& dir, std::ostream& out) {
   }
   MakeTemplatesOptions options;
   options.outputDir = dir;
+  if (seed) options.seed = *seed;
   MakeTemplatesReport report = MakeTemplates(grid.grid, options);
   if (!report.ok()) {
     out << "template maker: " << report.error << "\n";

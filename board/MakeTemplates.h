@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -30,7 +31,9 @@ struct MakeTemplatesReport {
 MakeTemplatesReport MakeTemplates(const BoardGrid& grid, const MakeTemplatesOptions& options);
 
 // The command: loads the grid from the game's resources, makes the templates into dir and
-// prints a summary (or the error) to out. Returns the process exit code.
-int RunMakeTemplates(const std::string& dir, std::ostream& out);
+// prints a summary (or the error) to out. Returns the process exit code. Without a seed the
+// fixed default is used, which reproduces the shipped templates.
+int RunMakeTemplates(const std::string& dir, std::ostream& out,
+                     std::optional<uint64_t> seed = std::nullopt);
 
 }  // namespace board
