@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct ShippedCase {
   std::string source;
   std::string shipped;
 };
+void PrintTo(const ShippedCase& c, std::ostream* os) { *os << c.name; }
 
 class ShippedText : public ::testing::TestWithParam<ShippedCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@ struct FilterCase {
   std::string input;
   std::string expected;
 };
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 class FilterW : public ::testing::TestWithParam<FilterCase> {};
 
