@@ -447,6 +447,7 @@ namespace {
 
 bool IsBreakSpace(char32_t c) { return c == U' '; }
 bool IsParagraphEnd(char32_t c) { return c == U'\n' || c == U'\r'; }
+bool IsMark(char32_t c) { return c >= 0x0300 && TextEngine::IsCombiningMark(uint32_t(c)); }
 
 struct ShapedGlyph {
   uint32_t glyph;
@@ -575,10 +576,17 @@ std::shared_ptr<TextLayout> TextEngine::Impl::DoLayout(const TextRequest& req) {
     while (i < paraEnd) {
       size_t ws = i;
       float wordW = 0;
-      while (i < paraEnd && !IsBreakSpace(cps[i])) wordW += advance[i++];
-      size_t we = i;
-      float spaceW = 0;
-      while (i < paraEnd && IsBreakSpace(cps[i])) spaceW += advance[i++];
+      size_t we;
+      float spaceW;
+      for (;;) {
+        while (i < paraEnd && !IsBreakSpace(cps[i])) wordW += advance[i++];
+        we = i;
+        spaceW = 0;
+        while (i < paraEnd && IsBreakSpace(cps[i])) spaceW += advance[i++];
+        // A mark standing after a space (a Quranic pause sign) stays with the word before it.
+        if (i >= paraEnd || !IsMark(cps[i])) break;
+        wordW += spaceW;
+      }
       if (hasWord && wrap > 0 && lineW + pendingSpace + wordW > wrap * 1.0001f) {
         addLine(lineStart, contentEnd, lineW);
         lineStart = ws;

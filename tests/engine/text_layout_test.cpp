@@ -92,6 +92,16 @@ TEST_F(TextLayoutTest, BreaksOnlyAtPlainSpaces) {
   }
 }
 
+TEST_F(TextLayoutTest, PauseSignAfterASpaceStaysWithItsWord) {
+  // The shipped ayat set a pause sign off by a space; a line never starts with one.
+  const std::string text = "ٱلۡحَيُّ ٱلۡقَيُّومُ ۚ لَا تَأۡخُذُهُۥ";
+  auto l = Lay(text, Width("ٱلۡحَيُّ ٱلۡقَيُّومُ", "verse") + 1, "verse");
+  ASSERT_GE(l->lines.size(), 2u);
+  for (const auto& line : l->lines)
+    EXPECT_FALSE(TextEngine::IsCombiningMark(DecodeUtf8(text.substr(line.firstChar))[0]));
+  EXPECT_EQ(l->lines[1].firstChar, text.find("ٱلۡقَيُّومُ"));
+}
+
 TEST_F(TextLayoutTest, WordWiderThanTheBoxStaysWholeOnItsOwnLine) {
   const std::string text = "قصير مستعجلونالمتسابقونبلاتوقف قصير";
   auto l = Lay(text, Width("مستعجلونالمتسابقونبلاتوقف") * 0.5f);
