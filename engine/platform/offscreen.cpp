@@ -1,3 +1,5 @@
+#include "engine/platform/offscreen.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -5,43 +7,64 @@
 
 #include "engine/log.h"
 #include "engine/platform/run_loop.h"
-#include "engine/platform/sdl_renderer.h"
 #include "engine/scene.h"
 
 namespace engine {
 
+OffscreenCanvas::OffscreenCanvas(int width, int height, Vec2 canvasSize) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+    Log::Error("offscreen: bad size " + std::to_string(width) + "x" + std::to_string(height));
+    return;
+  }
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface_) {
+    Log::Error(std::string("offscreen: cannot create a surface: ") + SDL_GetError());
+    return;
+  }
+  sdl_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!sdl_) {
+    Log::Error(std::string("offscreen: cannot create the software renderer: ") + SDL_GetError());
+    return;
+  }
+  renderer_ = std::make_unique<SdlRenderer>(sdl_, canvasSize, /*presentOnEnd=*/false);
+}
+
+OffscreenCanvas::~OffscreenCanvas() {
+  renderer_.reset();  // frees its textures while the SDL renderer still exists
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+namespace {
+Bitmap CopyRgba(SDL_Surface* rgba) {
+  Bitmap out(rgba->w, rgba->h);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(out.At(0, y), static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
+                size_t(rgba->w) * 4);
+  SDL_UnlockSurface(rgba);
+  return out;
+}
+}  // namespace
+
+Bitmap OffscreenCanvas::ReadPixels() const { return surface_ ? CopyRgba(surface_) : Bitmap(); }
+
+bool OffscreenCanvas::SavePng(const std::string& path) const {
+  if (!surface_) return false;
+  if (IMG_SavePNG(surface_, path.c_str()) == 0) return true;
+  Log::Error("offscreen: cannot write " + path + ": " + IMG_GetError());
+  return false;
+}
+
 bool RenderToPng(Scene& scene, const std::string& path, int width, int height, int framesToRun,
                  float dtSeconds) {
-  constexpr int kMaxSide = 16384;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-    Log::Error("screenshot: bad size " + std::to_string(width) + "x" + std::to_string(height));
-    return false;
-  }
-  if (framesToRun < 1) framesToRun = 1;
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    Log::Error(std::string("screenshot: cannot create a surface: ") + SDL_GetError());
-    return false;
-  }
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-  if (!sdl) {
-    Log::Error(std::string("screenshot: cannot create the software renderer: ") + SDL_GetError());
-    SDL_FreeSurface(surface);
-    return false;
-  }
+  OffscreenCanvas canvas(width, height, scene.canvasSize());
+  if (!canvas.ok()) return false;
   Vec2 oldScreen = scene.screenSize;
   scene.screenSize = {float(width), float(height)};
-  {
-    SdlRenderer renderer(sdl, scene.canvasSize(), /*presentOnEnd=*/false);
-    for (int i = 0; i < framesToRun; ++i) scene.Frame(dtSeconds, &renderer);
-  }
+  for (int i = 0; i < std::max(framesToRun, 1); ++i) scene.Frame(dtSeconds, &canvas.renderer());
   scene.screenSize = oldScreen;
-  bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  if (!ok) Log::Error("screenshot: cannot write " + path + ": " + IMG_GetError());
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
-  return ok;
+  return canvas.SavePng(path);
 }
 
 bool ReadImageFile(const std::string& path, Bitmap& out) {
@@ -50,12 +73,7 @@ bool ReadImageFile(const std::string& path, Bitmap& out) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   if (!rgba) return false;
-  out = Bitmap(rgba->w, rgba->h);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(out.At(0, y), static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
-                size_t(rgba->w) * 4);
-  SDL_UnlockSurface(rgba);
+  out = CopyRgba(rgba);
   SDL_FreeSurface(rgba);
   return true;
 }

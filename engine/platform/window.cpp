@@ -128,10 +128,17 @@ int RunWindow(Scene& scene, const WindowOptions& options) {
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl, &info);
-  // Without vsync the loop would spin; it then waits out the rest of a 60 Hz frame itself.
   const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_DisplayMode mode{};
+  int refreshHz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0
+                      ? mode.refresh_rate
+                      : 60;
+  Log::Info(std::string("window: renderer ") + (info.name ? info.name : "?") +
+            (vsync ? ", vsync at " + std::to_string(refreshHz) + " Hz" : ", no vsync"));
+  // Some drivers report vsync and do not wait (virtual displays); a frame that ends well
+  // before the next refresh waits out the rest itself, so the loop never spins.
   const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const Uint64 minFrameTicks = vsync ? 0 : frequency / 60;
+  const Uint64 minFrameTicks = vsync ? Uint64(double(frequency) * 0.9 / refreshHz) : frequency / 60;
 
   {
     SdlRenderer renderer(sdl, scene.canvasSize(), /*presentOnEnd=*/true);
@@ -146,7 +153,7 @@ int RunWindow(Scene& scene, const WindowOptions& options) {
       scene.Frame(dt, &renderer);
 
       Uint64 now = SDL_GetPerformanceCounter();
-      if (minFrameTicks && now - last < minFrameTicks) {
+      if (now - last < minFrameTicks) {
         SDL_Delay(Uint32((minFrameTicks - (now - last)) * 1000 / frequency));
         now = SDL_GetPerformanceCounter();
       }
