@@ -6,6 +6,7 @@
 #include "content/localization_helper.h"
 #include "content/quran_index.h"
 #include "content/utf8.h"
+#include "content/word_candidates.h"
 #include "engine/log.h"
 
 namespace content {
@@ -40,21 +41,6 @@ std::string RemoveWhiteSpace(std::string_view s) {
     if (!IsWhiteSpace(NextCodePoint(s, i))) out.append(s.substr(start, i - start));
   }
   return out;
-}
-
-// Splits at every occurrence of the separator; empty pieces are kept.
-std::vector<std::string> Split(std::string_view s, char separator) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    const size_t at = s.find(separator, start);
-    if (at == std::string_view::npos) {
-      out.emplace_back(s.substr(start));
-      return out;
-    }
-    out.emplace_back(s.substr(start, at - start));
-    start = at + 1;
-  }
 }
 
 std::string CollapseSpaces(std::string text) {
@@ -149,15 +135,15 @@ bool LevelData::SetUp(const std::string& level) {
   if (ayaText.find('\n') != std::string::npos) {
     fullText = std::string();
     ayaTextParts.emplace();
-    partArray = Split(ayaText, '\n');
+    partArray = SplitTokens(ayaText, '\n');
     for (const auto& part : partArray) {
       *fullText += Trim(part) + " ";
-      ayaTextParts->push_back(Split(part, ' '));
+      ayaTextParts->push_back(SplitTokens(part, ' '));
     }
     return SetUpPart();
   }
   partArray.clear();
-  finalWordArray = Split(ayaText, ' ');
+  finalWordArray = SplitTokens(ayaText, ' ');
   setupGameWords();
   return true;
 }
