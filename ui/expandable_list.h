@@ -119,10 +119,14 @@ void ExpandableListHandler<T>::Setup() {
     listItemPool = ObjectPool(listItemPrefab, 0, poolParent);
   }
   if (templateSize_.y <= 0) {
-    engine::SceneObject* probe = listItemPool.GetObject();
+    // Measured on a throw-away copy, so that every pooled item is made (and initialised) when
+    // it is first placed.
+    engine::SceneObject* probe =
+        engine::Templates::Instantiate(listItemPrefab, listItemPool.parent.get());
     if (!probe) return;
     templateSize_ = probe->Size();
-    listItemPool.ReturnObjectToPool(probe);
+    probe->SetActive(false);
+    probe->Destroy();
   }
   auto* layout = container->GetComponent<engine::VerticalLayout>();
   if (!layout) layout = container->AddComponent<engine::VerticalLayout>();

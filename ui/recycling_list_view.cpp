@@ -106,7 +106,7 @@ void RecyclingListView::ReorganiseContent(bool clearContents) {
   if (clearContents) {
     ignoreScrollChange = true;
     scrollRect->StopMovement();
-    scrollRect->SetVerticalNormalizedPosition(1);
+    scrollRect->MoveContent({0, -ScrollOffset()});  // back to the top, even when short
     ignoreScrollChange = false;
   }
   bool populateAll = CheckChildItems() || clearContents;
