@@ -7,12 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "content/aya_text_rules.h"
 
 extern char** environ;
 
@@ -89,6 +93,28 @@ TEST(ContentRegeneration, MatchesTheCommittedAssets) {
   }
   for (const auto& [name, text] : fresh) {
     if (!committed.count(name)) ADD_FAILURE() << name << " is generated but not committed";
+  }
+
+  // The committed texts give back the fetched source exactly.
+  std::ifstream in(temp.path() / "cache/quran-json-3.1.2/package/dist/quran.json");
+  std::stringstream data;
+  data << in.rdbuf();
+  const auto source = nlohmann::json::parse(data.str(), nullptr, false);
+  ASSERT_TRUE(source.is_array() && source.size() == 114u) << "unpacked source missing";
+  auto pad3 = [](size_t n) {
+    std::string t = std::to_string(n);
+    return std::string(3 - std::min<size_t>(3, t.size()), '0') + t;
+  };
+  for (size_t s = 0; s < source.size(); ++s) {
+    const auto& verses = source[s].at("verses");
+    for (size_t a = 0; a < verses.size(); ++a) {
+      const std::string name = pad3(s + 1) + "/" + pad3(a + 1);
+      auto it = committed.find(name);
+      ASSERT_NE(it, committed.end()) << name;
+      EXPECT_EQ(content::aya_rules::SourceFromShipped(it->second),
+                verses[a].at("text").get<std::string>())
+          << name;
+    }
   }
 }
 
