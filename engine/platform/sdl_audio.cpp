@@ -130,7 +130,9 @@ class MixerAudio : public Audio {
       return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // Closed here: SDL_mixer does not close it on every failure path.
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!chunk) {
       Log::Warning("audio: cannot decode the clip " + name + ": " + Mix_GetError());
       return nullptr;
