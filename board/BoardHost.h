@@ -3,12 +3,19 @@
 // board never includes the level folder above it.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "content/level_data.h"
 #include "engine/math.h"
 #include "engine/render.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace board {
 
@@ -31,6 +38,12 @@ class ITesselContainerManager {
   virtual std::vector<TesselContainerCreateLevelPosition*> GetTesselsMakeLevelPosition() const {
     return {};
   }
+  // The layer in play is solved: bring the next one forward, or win after the last.
+  virtual void LoadNextTesselContainer() {}
+  // Forget the selection and hide every direction arrow.
+  virtual void ClearSelectWord() {}
+  // The scale that fits a layer into the board area.
+  virtual float GetScaleContainer() const { return 1; }
 };
 
 // The level controller (GameManager) as the board sees it.
@@ -47,6 +60,82 @@ class IBoardGameManager {
   virtual std::string CurrentLevelResourceName() const { return {}; }
   // A generator file was written: move on to the next level.
   virtual void OnLevelPositionFileWritten() {}
+
+  // Play of a level, as the board manager drives it.
+  // The level's words split into layers, first board first.
+  virtual std::vector<content::WordList> allWordsInLevel() const { return {}; }
+  // The level accepts touches.
+  virtual bool Play() const { return true; }
+  // A cell joined the selection; useBooster when a booster selects a whole word.
+  virtual bool ShowWord(TesselObj* /*tessel*/, bool /*useBooster*/) { return false; }
+  // A cell left the selection (the finger went back).
+  virtual void RemoveWord(TesselObj* /*tessel*/) {}
+  // The finger was lifted: the selection ends.
+  virtual void SelectedWrongWord() {}
+  // The last layer of the level is solved.
+  virtual void WinGame() {}
+  // Guided help still to be offered when the first board has opened.
+  virtual bool hasHelp() const { return false; }
+  virtual void getAdvanceHelp() {}
+  // The saved position of the next hint letter (a new layer starts it again at 0).
+  virtual void SetWordHintTileShowPosition(int32_t /*position*/) {}
+};
+
+// ------------------------------------------------------------------------------- Hint rows
+// The hint rows of the level controller as the board sees them. The tile component on a tile
+// object implements IWordHintTile, so a cell's Target (the tile's object) finds it with
+// GetComponent<IWordHintTile>() and a destroyed tile simply reads empty.
+
+class IWordHintTile {
+ public:
+  virtual ~IWordHintTile() = default;
+  // The object that shows the letter; active means revealed. May be null.
+  virtual engine::SceneObject* completedObj() const = 0;
+};
+
+// One hint box: one entry of a layer.
+class IWordHintContainer {
+ public:
+  virtual ~IWordHintContainer() = default;
+  // The entry's text.
+  virtual std::string GetWordFull() const = 0;
+  // The object of tile k of the tiles in use (ordered from the entry's last letter to its
+  // first), or null when there is no such tile.
+  virtual engine::SceneObject* GetWordHintTile(int32_t k) const = 0;
+};
+
+// The hint rows of one board layer.
+class IWordHintLayer {
+ public:
+  virtual ~IWordHintLayer() = default;
+  // Shows or hides the rows.
+  virtual void VisibleRow(bool visible) = 0;
+  // The row objects, for fading them (their alpha animates).
+  virtual std::vector<engine::SceneObject*> rowObjs() const = 0;
+  // One container per entry of the board layer, in entry order. Valid until the hint rows
+  // are reset.
+  virtual std::vector<IWordHintContainer*> wordHintContainersInGame() const = 0;
+};
+
+// The hint-row manager (WordHintTileManager).
+class IWordHintHost {
+ public:
+  virtual ~IWordHintHost() = default;
+  // Builds the rows of a board layer as it opens; may return null.
+  virtual std::shared_ptr<IWordHintLayer> GetWordHintLayer(const content::WordList& words) = 0;
+  // The hint layer of the board layer in play (hint layers count in opening order).
+  virtual void SetCurrentWordHintLayer(int32_t index) = 0;
+};
+
+// ------------------------------------------------------------------------------- Boosters
+// The booster buttons (BoosterManager) as the board manager drives them.
+class IBoosterHost {
+ public:
+  virtual ~IBoosterHost() = default;
+  // Buttons interactable (or not) at once.
+  virtual void VisibleButtonBooster(bool visible) = 0;
+  // Buttons interactable (or not) after the configured delay.
+  virtual void VisibleButtonBoosterDelay(bool visible) = 0;
 };
 
 // The letter pictures and cell backgrounds of the sprite table (Part of the visual effects,
