@@ -251,6 +251,16 @@ void SavedState::countHilalsFromUserHistory(ReadingHistorySource& source) {
       static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max())));
 }
 
+std::vector<AyaReadCount> DatabaseHistory::CountOldReadAyat() {
+  return database_.CountOldReadAyat();
+}
+
+content::QuranLetters DatabaseHistory::LoadAyatCounts() {
+  content::AyaLettersCounter counter;
+  counter.LoadAyatCounts(resources_);
+  return std::move(counter.quranLetters);
+}
+
 // ---- the first-play record ----
 
 DataInGame FirstPlayRecordFromText(const std::string& text, const std::string& path) {

@@ -39,6 +39,20 @@ class ReadingHistorySource {
   virtual content::QuranLetters LoadAyatCounts() = 0;
 };
 
+// The real source: the progress database and the letters table that ships with the game. Both
+// references must outlive this object.
+class DatabaseHistory : public ReadingHistorySource {
+ public:
+  DatabaseHistory(const SqliteHelper& database, const engine::Resources& resources)
+      : database_(database), resources_(resources) {}
+  std::vector<AyaReadCount> CountOldReadAyat() override;
+  content::QuranLetters LoadAyatCounts() override;
+
+ private:
+  const SqliteHelper& database_;
+  const engine::Resources& resources_;
+};
+
 // The steps of start-up that belong to other parts of the game, called by LoadData in order.
 class LoadDataHost : public ReadingHistorySource {
  public:

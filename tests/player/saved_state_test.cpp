@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "content/quran_index.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -432,6 +433,32 @@ TEST(FirstPlayRecord, ARecordWithoutWhatTheGameNeedsIsRefused) {
       engine::ContentError);
   EXPECT_THROW(FirstPlayRecordFromText("not json"), engine::ContentError);
   EXPECT_NO_THROW(FirstPlayRecordFromText(R"({"rangesProgress":{},"motivationMessageParams":{}})"));
+}
+
+// ---- the real history source ----
+
+TEST_F(SavedStateTest, HistoryFromTheProgressDatabaseAndTheShippedLettersTable) {
+  content::QuranIndex index;
+  index.quranIndexList = {{1, 7, "الفاتحة", {}, 0}};
+  SqliteHelper database(dir / "data", index);
+  {
+    engine::RoutineRunner runner;
+    runner.Start(this, database.creatAndFillDB());
+    for (uint64_t frame = 1; runner.Count() > 0 && frame < 100; ++frame) {
+      runner.BeginFrame(static_cast<double>(frame), frame);
+      runner.TickTime();
+      runner.TickEndOfFrame();
+    }
+  }
+  for (int i = 0; i < 3; ++i) database.addAyaProgress(1, 1);
+  ASSERT_EQ(database.CountOldReadAyat(), (std::vector<AyaReadCount>{{1, 1, 3}}));
+
+  PutStored(R"({"diffLevel":2,"hilals":0})");
+  state->ReadStoredState();
+  DatabaseHistory history(database, engine::Resources::Default());
+  state->countHilalsFromUserHistory(history);
+  EXPECT_EQ(state->GetDataInGame().hilals, 57) << "aya 1:1 has 19 letters, won 3 times";
+  EXPECT_TRUE(StoredOnDisk().hasCountHistoryHilals);
 }
 
 }  // namespace
