@@ -176,6 +176,16 @@ bool SqliteHelper::Open() {
     return false;
   }
   sqlite3_extended_result_codes(db->handle, 1);
+  // A write-ahead log makes a win booking one synced append instead of a synced journal, a
+  // synced rewrite and a delete; FULL keeps every committed win across a power cut. The default
+  // journal also works, only slower, so a refusal is not fatal.
+  try {
+    db->Exec("PRAGMA journal_mode=WAL");
+    db->Exec("PRAGMA synchronous=FULL");
+  } catch (const DbError& e) {
+    engine::Log::Warning(std::string("progress database: keeping the default journal: ") +
+                         e.what());
+  }
   dbcon_ = std::move(db);
   return true;
 }
