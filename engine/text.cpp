@@ -272,15 +272,16 @@ TextEngine& TextEngine::Shared() {
 std::string TextEngine::FindFontFile(const std::string& family, const std::string& style,
                                      const std::vector<std::string>& fallbackPaths) {
   std::string found;
-  if (FcInit()) {
+  // A private configuration, released after the lookup, leaves no global state behind.
+  if (FcConfig* config = FcInitLoadConfigAndFonts()) {
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     if (!style.empty())
       FcPatternAddString(pat, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcConfigSubstitute(config, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcPattern* match = FcFontMatch(config, pat, &result);
     if (match) {
       // fontconfig always offers its best guess; only the asked family and style will do.
       bool familyOk = false, styleOk = style.empty();
@@ -294,6 +295,7 @@ std::string TextEngine::FindFontFile(const std::string& family, const std::strin
       FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
+    FcConfigDestroy(config);
   }
   if (!found.empty() && Readable(found)) return found;
   for (const auto& p : fallbackPaths)
@@ -854,21 +856,25 @@ std::shared_ptr<RenderedText> TextEngine::Impl::DoRender(std::shared_ptr<const T
   if (placed.empty()) return out;
   int w = std::min(maxX - minX, kMaxTexturePixels), h = std::min(maxY - minY, kMaxTexturePixels);
   if (w <= 0 || h <= 0) return out;
-  Bitmap pixels(w, h);
-  for (size_t k = 0; k < pixels.rgba.size(); k += 4)
-    pixels.rgba[k] = pixels.rgba[k + 1] = pixels.rgba[k + 2] = 255;
+  // Coverage is composed in one byte per pixel, then spread into white RGBA.
+  std::vector<uint8_t> alpha(size_t(w) * size_t(h), 0);
   for (const auto& p : placed) {
     int x0 = p.x - minX, y0 = p.y - minY;
+    int xa = std::max(0, -x0), xb = std::min(p.bm->width, w - x0);
     for (int y = std::max(0, -y0); y < p.bm->rows && y0 + y < h; ++y) {
       const uint8_t* src = &p.bm->coverage[size_t(y) * size_t(p.bm->width)];
-      uint8_t* dst = pixels.At(0, y0 + y) + 3;
-      for (int x = std::max(0, -x0); x < p.bm->width && x0 + x < w; ++x) {
-        unsigned c = src[x];
-        if (!c) continue;
-        uint8_t& a = dst[size_t(x0 + x) * 4];
-        a = uint8_t(a + c - (a * c + 127) / 255);  // coverage "over" coverage
+      uint8_t* dst = &alpha[size_t(y0 + y) * size_t(w) + size_t(x0)];
+      for (int x = xa; x < xb; ++x) {
+        unsigned c = src[x], a = dst[x];
+        dst[x] = uint8_t(a + (c * (255 - a) + 127) / 255);  // coverage over coverage
       }
     }
+  }
+  Bitmap pixels(w, h);
+  uint8_t* rgba = pixels.rgba.data();
+  for (size_t k = 0; k < alpha.size(); ++k) {
+    const uint8_t px[4] = {255, 255, 255, alpha[k]};
+    std::memcpy(rgba + 4 * k, px, 4);
   }
   out->origin = {float(minX) / ps, float(minY) / ps};
   out->size = {float(w) / ps, float(h) / ps};

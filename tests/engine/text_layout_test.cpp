@@ -320,7 +320,7 @@ TEST_F(TextLayoutTest, ClustersMapGlyphsBackToTextEvenWithInsertedKashida) {
   EXPECT_NEAR(covered, l->lines[0].width, 0.01f);
   EXPECT_NEAR(l->clusters[0].x + l->clusters[0].width, l->lines[0].x + l->lines[0].width, 0.01f);
   EXPECT_EQ(l->ClusterAt({-5, 10}), -1);
-  auto boxes = l->RangeBoxes(letterStarts[1], letterStarts[3]);
+  auto boxes = l->RangeBoxes(letterStarts[1], word.size());
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_FLOAT_EQ(boxes[0].first.x, l->clusters[1].x);
 }
