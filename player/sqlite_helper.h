@@ -54,10 +54,10 @@ class SqliteHelper {
   SqliteHelper& operator=(const SqliteHelper&) = delete;
 
   // Opens the database (creating the data folder and the file) and, when the index table is
-  // missing, creates both tables and fills qr_index in one transaction, one sura per step of
-  // kFillStepSeconds. A second call reuses the open connection. This object must outlive the
-  // routine; a routine stopped mid-fill leaves the file without index rows, so the next start
-  // finds the tables and keeps them empty (as after any failed fill).
+  // missing or lacks suras, creates both tables and fills qr_index in one transaction, one sura per
+  // step of kFillStepSeconds. A second call reuses the open connection. This object must outlive
+  // the routine. The tables are created in the fill's transaction: a fill that fails or is stopped
+  // midway leaves no tables, and the next start fills again.
   engine::Routine creatAndFillDB();
   // Starts creatAndFillDB on `owner` without waiting for it.
   void creatDB(engine::Component& owner);

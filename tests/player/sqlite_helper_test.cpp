@@ -190,6 +190,19 @@ TEST_F(ProgressDatabase, ALaterStartKeepsProgressAndDoesNotFillAgain) {
   }
 }
 
+TEST_F(ProgressDatabase, SurasMissingFromAnEarlierFillAreAddedKeepingProgress) {
+  content::QuranIndex shorter = SmallIndex();
+  shorter.quranIndexList.pop_back();
+  {
+    SqliteHelper before(folder.path() / "data", shorter);
+    RunToEnd(before.creatAndFillDB());
+    before.addAyaProgress(2, 1);
+  }
+  OpenFresh();
+  EXPECT_EQ(db.SuraName(3), "آل عمران");
+  EXPECT_EQ(Finished(), (std::vector<int32_t>{0, 1, 0}));
+}
+
 TEST_F(ProgressDatabase, AFillCutOffMidwayIsRedoneAtTheNextStart) {
   {
     engine::RoutineRunner runner;
