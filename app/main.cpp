@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/sample_scene.h"
 #include "board/MakeTemplates.h"
+#include "board/effects/EffectsBoardShot.h"
 #include "engine/log.h"
 #include "engine/platform/run_loop.h"
 #include "engine/platform/sdl_audio.h"
@@ -78,6 +79,17 @@ int main(int argc, char** argv) {
   if (!app.options.makeTemplates.empty()) {
     if (!app.options.assetsDir.empty()) engine::Resources::SetDefaultFolder(app.options.assetsDir);
     return board::RunMakeTemplates(app.options.makeTemplates, std::cout, app.options.seed);
+  }
+  if (!app.options.boardShot.empty()) {
+    const hexaya::Options& o = app.options;
+    if (!o.assetsDir.empty()) engine::Resources::SetDefaultFolder(o.assetsDir);
+    board::BoardShotOptions shot{o.boardShot,
+                                 o.level,
+                                 o.difficulty.value_or(1),
+                                 o.sizeGiven ? o.width : 540,
+                                 o.sizeGiven ? o.height : 960,
+                                 o.seed};
+    return board::RunBoardShot(shot, std::cerr);
   }
   app.paths = engine::ResolvePaths(app.options.dataDir);
   return Run(app);

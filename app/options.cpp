@@ -21,6 +21,8 @@ engine::CommandLine Declare() {
   cl.AddValue("level", "ID", "start on this level (six digits: sura and aya)");
   cl.AddValue("difficulty", "D", "difficulty 1, 2 or 3");
   cl.AddValue("make-templates", "DIR", "make the board's position templates into DIR and exit");
+  cl.AddValue("board-shot", "FILE",
+              "write a still of the --level's first board as PNG (540x960 unless --size) and exit");
   return cl;
 }
 
@@ -50,8 +52,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
   if (cl.Has("size") &&
       !engine::ParseSize(cl.Value("size"), kMaxScreenshotSide, &o.width, &o.height))
     return bad("size", "expected WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxScreenshotSide));
-  if (cl.Has("size") && o.screenshot.empty()) {
-    message = "--size needs --screenshot";
+  o.sizeGiven = cl.Has("size");
+  o.boardShot = cl.Value("board-shot");
+  if (cl.Has("board-shot") && o.boardShot.empty()) return bad("board-shot", "expected a file name");
+  if (cl.Has("size") && o.screenshot.empty() && o.boardShot.empty()) {
+    message = "--size needs --screenshot or --board-shot";
     return false;
   }
   if (o.headless && !o.screenshot.empty()) {
@@ -79,6 +84,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
     if (!engine::ParseInteger(cl.Value("difficulty"), 1, 3, &d))
       return bad("difficulty", "expected 1, 2 or 3");
     o.difficulty = int(d);
+  }
+  if (!o.boardShot.empty() && o.level.empty()) {
+    message = "--board-shot needs --level";
+    return false;
   }
   o.makeTemplates = cl.Value("make-templates");
   if (cl.Has("make-templates") && o.makeTemplates.empty())

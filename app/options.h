@@ -20,6 +20,8 @@ struct Options {
   std::string level;              // a level identifier to start on
   std::optional<int> difficulty;  // 1..3
   std::string makeTemplates;      // --make-templates DIR; empty: play
+  std::string boardShot;          // --board-shot FILE (needs --level); empty: none
+  bool sizeGiven = false;         // --size was on the command line
 };
 
 // Parses argv into options. False on an error, with message saying what was wrong.

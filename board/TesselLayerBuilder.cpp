@@ -1,5 +1,7 @@
 #include "board/TesselLayerBuilder.h"
 
+#include "board/effects/CurveMove.h"
+#include "board/effects/SpriteManager.h"
 #include "engine/resources.h"
 #include "engine/widgets.h"
 
@@ -32,14 +34,14 @@ TesselContainer* BuildTesselLayer(engine::SceneObject* parent, const BoardSetup&
     auto* letter = letterObj->AddComponent<BoardLetter>();
 
     auto* cell = cellObj->AddComponent<TesselObj>();
+    cell->tesselMoveEffect = cellObj->AddComponent<CurveMove>();
     cell->tesselBKGObj = bkg;
     cell->wordImage = letter;
     cell->x = g.x;
     cell->y = g.y;
     cell->gridIndex = static_cast<int32_t>(i);
     cell->pictures = setup.pictures;
-    BlockPicture normal =
-        (setup.pictures ? *setup.pictures : DefaultBoardPictures::Shared()).GetBlock(false);
+    BlockPicture normal = BoardPicturesFor(parent->scene(), setup.pictures).GetBlock(false);
     bkg->sprite = normal.sprite;
     bkg->color = normal.color;
     cells.push_back(cell);

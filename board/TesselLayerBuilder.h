@@ -13,7 +13,7 @@ namespace board {
 struct BoardSetup {
   const BoardGrid* grid = nullptr;
   ResourceReader readResource;
-  const IBoardPictures* pictures = nullptr;  // null: DefaultBoardPictures
+  const IBoardPictures* pictures = nullptr;  // null: the scene's SpriteManager, else the default
   ITesselContainerManager* manager = nullptr;
   IBoardGameManager* gameManager = nullptr;
 };

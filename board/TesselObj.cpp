@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/TesselContainer.h"
+#include "board/effects/EffectManager.h"
+#include "board/effects/SpriteManager.h"
+#include "board/effects/WorldSpace.h"
 #include "ui/ui_animation.h"
 
 namespace board {
 
 const IBoardPictures& TesselObj::Pictures() const {
-  return pictures ? *pictures : DefaultBoardPictures::Shared();
+  return BoardPicturesFor(scene(), pictures);
 }
 
 void TesselObj::Awake() {
@@ -18,7 +22,10 @@ void TesselObj::Awake() {
   if (!wordImage) wordImage = gameObject().GetComponentInChildren<BoardLetter>(true);
 }
 
-void TesselObj::Start() { originPosition = gameObject().rect.anchoredPosition; }
+void TesselObj::Start() {
+  originPosition = gameObject().rect.anchoredPosition;
+  if (!tesselMoveEffect) tesselMoveEffect = GetComponent<CurveMove>();
+}
 
 void TesselObj::Setup(const std::string& letter, const std::string& full, int32_t key, bool ignor) {
   Reset();
@@ -80,6 +87,26 @@ void TesselObj::SelectedWordAnimation(bool /*isSelected*/, bool shakeAnimation) 
 bool TesselObj::CanConnect(const TesselObj* other) const {
   return std::find(tesselsConnectAround.begin(), tesselsConnectAround.end(), other) !=
          tesselsConnectAround.end();
+}
+
+void TesselObj::ShowArrowDirection(engine::Vec2 direction) {
+  auto* effects = EffectManager::Instance(scene());
+  ArrowDirectionObj* arrow = effects ? effects->RegisterArrowDirection() : nullptr;
+  arrowDirectionObj = arrow;
+  if (!arrow) return;
+  SetWorldPosition(arrow->gameObject(), WorldPosition(gameObject()));
+  arrow->HideAllArrow();
+  // The layer in play is drawn at the manager's ScaleContainer.
+  float scale = 1;
+  if (auto* layer = gameObject().GetComponentInParent<TesselContainer>())
+    scale = layer->manager ? layer->manager->GetScaleContainer() : layer->GetRectT().localScale.x;
+  arrow->gameObject().rect.localScale = {scale, scale};
+  arrow->ShowArrow(ArrowPointerIndex(direction));
+}
+
+void TesselObj::HideArrow() {
+  if (ArrowDirectionObj* arrow = arrowDirectionObj.get()) arrow->gameObject().SetActive(false);
+  arrowDirectionObj.reset();
 }
 
 std::vector<TesselObj*> TesselObj::GetRemainTesselConnect() const {

@@ -7,6 +7,8 @@
 
 #include "board/BoardHost.h"
 #include "board/BoardLetter.h"
+#include "board/effects/ArrowDirectionObj.h"
+#include "board/effects/CurveMove.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
 
@@ -21,7 +23,7 @@ class TesselObj : public engine::Component {
   int32_t y = 0;
   std::vector<TesselObj*> tesselsConnectAround;  // cells of the same layer
   int32_t gridIndex = 0;                         // place in the layer's grid list
-  const IBoardPictures* pictures = nullptr;      // the sprite table; null: the default one
+  const IBoardPictures* pictures = nullptr;      // null: the scene's SpriteManager, if any
 
   // Play.
   int32_t keyWord = 0;  // ordinal of the cell's word among the words in play
@@ -35,6 +37,8 @@ class TesselObj : public engine::Component {
   bool isCompleted = false;
   bool isIgnored = false;
   bool selected = false;  // the selected look is on
+  engine::Ref<ArrowDirectionObj> arrowDirectionObj;  // shown while the cell is in a selection
+  engine::Ref<CurveMove> tesselMoveEffect;           // flies the letter to its hint tile
 
   int32_t GetKeyWord() const { return keyWord; }
   const std::string& GetWord() const { return word; }
@@ -58,6 +62,11 @@ class TesselObj : public engine::Component {
   void SetSelected(bool selected, bool shakeAnimation);
   void SelectedWordAnimation(bool selected, bool shakeAnimation);
   bool CanConnect(const TesselObj* other) const;
+  // Takes an arrow from the effect pool, puts it on this cell at the layer's scale and shows
+  // the one pointer nearest to `direction` (normalised, from this cell to the next).
+  void ShowArrowDirection(engine::Vec2 direction);
+  // Hides the cell's arrow (back to the pool) and forgets it.
+  void HideArrow();
 
   // Neighbours whose HasWord is clear, in neighbour-list order.
   std::vector<TesselObj*> GetRemainTesselConnect() const;

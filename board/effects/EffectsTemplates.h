@@ -12,7 +12,7 @@ namespace board {
 // Distance from a cell's centre to the gap before its neighbour, in layer units (half the
 // shipped grid's neighbour spacing of 114.3): the pointers sit on that gap.
 constexpr float ARROW_POINTER_REACH = 57;
-constexpr float ARROW_POINTER_SIZE = 50;
+constexpr float ARROW_POINTER_SIZE = 56;
 
 // An arrow object: ArrowDirectionObj with six inactive pointers, pointer i turned toward
 // direction i (down, up, down-right, down-left, up-left, up-right) and moved out by `reach`.
