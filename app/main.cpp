@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/app_context.h"
+#include "app/content_check.h"
 #include "app/options.h"
 #include "app/sample_scene.h"
 #include "board/MakeTemplates.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int kExitUsage = 2;
+constexpr int kExitContent = 3;
 
 int Run(hexaya::AppContext& app) {
   const hexaya::Options& o = app.options;
@@ -29,6 +31,8 @@ int Run(hexaya::AppContext& app) {
     engine::Log::Error("data folder unavailable, nothing will be saved: " + error);
   engine::Log::Info("hexaya " HEXAYA_VERSION ", data in " + app.paths.dataDir.string());
   if (!o.assetsDir.empty()) engine::Resources::SetDefaultFolder(o.assetsDir);
+
+  if (!hexaya::CheckContent()) return kExitContent;
 
   engine::KeyValueStore prefs(app.paths.dataDir / "prefs.json");
   const bool windowed = o.screenshot.empty() && !o.headless;
