@@ -44,6 +44,8 @@ class ITesselContainerManager {
   virtual void ClearSelectWord() {}
   // The scale that fits a layer into the board area.
   virtual float GetScaleContainer() const { return 1; }
+  // The layer in play, or null.
+  virtual TesselContainer* GetCurrentTesselLayer() const { return nullptr; }
 };
 
 // The level controller (GameManager) as the board sees it.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,12 @@ class TesselContainer : public engine::Component {
   float DurationLoadShuffleSuccess = 0;
   bool finishedThisContainer = false;
 
+  std::shared_ptr<IWordHintLayer> wordHintLayer;  // the layer's hint rows, made as it opens
+
   // Set when the scene is built.
   ITesselContainerManager* manager = nullptr;
   IBoardGameManager* gameManager = nullptr;
+  IWordHintHost* wordHintHost = nullptr;
   ResourceReader readResource;      // the game's text resources
   const BoardGrid* grid = nullptr;  // for a path when a template is unusable
   std::string lastTemplateError;    // the last content error met, for tests and logs
@@ -58,6 +62,35 @@ class TesselContainer : public engine::Component {
   void AddTesselLayer();
 
   static constexpr float LOAD_REPORT_DELAY_SECONDS = 0.02f;
+
+  // Timed behaviour (LayerAnimations.cpp). The routines run on the layer; the manager watches
+  // FinishAnimation to know when each has ended.
+  // Opens the layer at the start of a level; hide for every layer but the first.
+  engine::Routine AnimationOpenTesselBeginGame(bool hide);
+  // Pushes a waiting layer back: faded and shrunk, its hint rows hidden.
+  engine::Routine AnimationHideLayer();
+  // Brings the new layer in play forward once the solved one has gone.
+  engine::Routine AnimationNextLayer();
+  // false shrinks the cells away one by one, true grows them back.
+  engine::Routine AnimationShuffle(bool loadGirdSuccess);
+  // Lays the open words again on a new template, shrinking the old cells and growing the new.
+  void Shuffle();
+  // One letter of a found word has left the board; the first letter of the last word ends the
+  // layer and asks for the next.
+  void RemoveTesselFound(TesselObj* cell);
+  // Binds every cell in play to the hint tile its letter flies to.
+  void SetTargetMoveTesselObj();
+
+  static constexpr float APPEAR_STEP_SECONDS = 0.02f;
+  static constexpr float OPEN_PAUSE_SECONDS = 0.3f;
+  static constexpr float HIDE_LAYER_SECONDS = 0.5f;
+  static constexpr float NEXT_LAYER_DELAY_SECONDS = 1.1f;
+  static constexpr float NEXT_LAYER_SECONDS = 0.5f;
+  static constexpr float SOLVED_HIDE_DELAY_SECONDS = 1.0f;
+  static constexpr float SHUFFLE_SECONDS_PER_CELL = 0.07f;
+  static constexpr float SHUFFLE_CELL_SCALE_SECONDS = 0.2f;
+  static constexpr float WAITING_ALPHA = 0.3f;
+  static constexpr float WAITING_SCALE = 0.8f;
 
  protected:
   void Awake() override;

@@ -68,6 +68,11 @@ class TesselObj : public engine::Component {
   // Hides the cell's arrow (back to the pool) and forgets it.
   void HideArrow();
 
+  // The letter leaves the board: normal look, shrinks to a third, then flies to Target and
+  // marks the tile revealed on arrival. Without a Target it stays where it is.
+  void DestroyWord();
+  static constexpr float DESTROY_SHRINK_SECONDS = 0.1f;
+
   // Neighbours whose HasWord is clear, in neighbour-list order.
   std::vector<TesselObj*> GetRemainTesselConnect() const;
 

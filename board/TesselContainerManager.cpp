@@ -1,0 +1,390 @@
+#include "board/TesselContainerManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeindex>
+
+#include "board/MakePositionCreateFile.h"
+#include "board/effects/EffectManager.h"
+#include "board/effects/TemplateContainer.h"
+#include "board/effects/WorldSpace.h"
+#include "engine/log.h"
+#include "engine/widgets.h"
+#include "ui/timer.h"
+
+namespace board {
+namespace {
+
+constexpr const char* kTag = "[TesselContainerManager] ";
+
+// The scene's one instance of T, without the warning of Instance() when the scene has none
+// (a board played without effects or templates is fine).
+template <class T>
+T* Optional(engine::Scene& scene) {
+  if (auto* c = scene.Registered(std::type_index(typeid(T)))) return static_cast<T*>(c);
+  return scene.FindObjectOfType<T>();
+}
+
+engine::Vec2 Normalized(engine::Vec2 v) {
+  float length = v.Length();
+  return length > 0 ? v / length : engine::Vec2{0, 0};
+}
+
+}  // namespace
+
+const char* ToString(GameState state) {
+  switch (state) {
+    case GameState::NONE:
+      return "NONE";
+    case GameState::ANIMATION_LAYER_BEGIN_GAME:
+      return "ANIMATION_LAYER_BEGIN_GAME";
+    case GameState::WAIT_RUN_ANIMATION_BEGIN_GAME:
+      return "WAIT_RUN_ANIMATION_BEGIN_GAME";
+    case GameState::ANIMATION_HIDE_LAYER:
+      return "ANIMATION_HIDE_LAYER";
+    case GameState::WAIT_RUN_ANIMATION_HIDE_LAYER:
+      return "WAIT_RUN_ANIMATION_HIDE_LAYER";
+    case GameState::ANIMATION_SHOW_NEXT_LAYER:
+      return "ANIMATION_SHOW_NEXT_LAYER";
+    case GameState::WAIT_RUN_ANIMATION_NEXT_LAYER:
+      return "WAIT_RUN_ANIMATION_NEXT_LAYER";
+    case GameState::MAKE_LEVEL_POSITION:
+      return "MAKE_LEVEL_POSITION";
+  }
+  return "?";
+}
+
+void TesselContainerManager::Awake() {
+  SingletonComponent::Awake();
+  if (!rectT) rectT = &gameObject();
+  // The gaps between cells must take touches too, or a drag across a found word's hole
+  // would start nothing.
+  if (!BoardArea().GetComponent<engine::Graphic>()) BoardArea().AddComponent<engine::Graphic>();
+  if (!makePositionCreateFile) makePositionCreateFile = GetComponent<MakePositionCreateFile>();
+}
+
+engine::SceneObject& TesselContainerManager::BoardArea() const {
+  engine::SceneObject* area = rectT.get();
+  return area ? *area : gameObject();
+}
+
+engine::SceneObject& TesselContainerManager::TouchMarker() {
+  if (!touchPoint) {
+    // Not under this object: Reset destroys its children.
+    engine::SceneObject* marker = scene().CreateObject("TouchPoint");
+    marker->rect.sizeDelta = {1, 1};
+    touchPoint = marker;
+  }
+  return *touchPoint.get();
+}
+
+void TesselContainerManager::HideAllArrowDirection() {
+  if (auto* effects = Optional<EffectManager>(scene())) effects->HideAllArrowDirection();
+}
+
+// -------------------------------------------------------------------- Set-up and reports
+
+void TesselContainerManager::SetUp() {
+  Reset();
+  if (gameManager && gameManager->makeLevelPosition())
+    Timer::Schedule(this, MAKE_LEVEL_POSITION_DELAY_SECONDS,
+                    [this] { gameState = GameState::MAKE_LEVEL_POSITION; });
+  StartRoutine(SetUpLayers());
+}
+
+engine::Routine TesselContainerManager::SetUpLayers() {
+  co_await engine::EndOfFrame{};
+  tesselsMakeLevelPosition.clear();
+  const bool generator = gameManager && gameManager->makeLevelPosition();
+  const std::vector<content::WordList> groups =
+      gameManager ? gameManager->allWordsInLevel() : std::vector<content::WordList>{};
+  // Every layer is set up in this one step, before the first set-up report (0.02 s later).
+  for (size_t i = 0; i < groups.size(); ++i) {
+    TesselContainer* layer = RegisterTesselContainer();
+    if (!layer) break;
+    tesselContainersInLevel.push_back(layer);
+    layer->Layer = static_cast<int32_t>(i);
+    layer->Setup(groups[i], 0);
+    SetWorldPosition(layer->gameObject(), {OFF_SCREEN, OFF_SCREEN});
+    if (generator) {
+      if (auto* maker = layer->GetComponent<TesselContainerCreateLevelPosition>()) {
+        tesselsMakeLevelPosition.push_back(maker);
+        maker->Setup();
+      }
+    }
+    ScaleTesselContainer(layer);
+  }
+}
+
+TesselContainer* TesselContainerManager::RegisterTesselContainer() {
+  std::erase_if(tesselContainerList, [](const engine::Ref<TesselContainer>& r) {
+    return !r || r->gameObject().IsDestroyed();
+  });
+  TesselContainer* layer = nullptr;
+  for (auto& pooled : tesselContainerList)
+    if (!pooled->gameObject().activeSelf()) {
+      layer = pooled.get();
+      layer->gameObject().SetActive(true);
+      break;
+    }
+  if (!layer) {
+    const engine::Template* tmpl = &tesselContainerTemplate;
+    if (!*tmpl)
+      if (auto* templates = Optional<TemplateContainer>(scene()))
+        tmpl = &templates->tesselContainerTemplate;
+    if (!*tmpl) {
+      engine::Log::Error(std::string(kTag) + "no layer template to clone");
+      return nullptr;
+    }
+    layer = engine::Templates::Instantiate<TesselContainer>(*tmpl, &gameObject());
+    if (!layer) {
+      engine::Log::Error(std::string(kTag) + "the layer template made no layer");
+      return nullptr;
+    }
+    layer->gameObject().SetActive(true);
+    tesselContainerList.push_back(layer);
+  }
+  layer->manager = this;
+  if (gameManager) layer->gameManager = gameManager;
+  if (wordHintHost) layer->wordHintHost = wordHintHost;
+  return layer;
+}
+
+void TesselContainerManager::CountTesselContainerLoadSuccess() {
+  ++countLoadSuccess;
+  if (countLoadSuccess != static_cast<int32_t>(tesselContainersInLevel.size())) return;
+  LoadAllBoardSuccess = true;
+  // Far below any count: the reports of later set-ups (shuffles) never reach it again.
+  countLoadSuccess = -9999;
+  if (gameManager && gameManager->makeLevelPosition()) {
+    if (auto* maker = makePositionCreateFile.get()) maker->CreateFileJson();
+    return;
+  }
+  gameState = GameState::ANIMATION_LAYER_BEGIN_GAME;
+  TesselContainerIndex = static_cast<int32_t>(tesselContainersInLevel.size()) - 1;
+  currentTesselContainerIndex = 0;
+  currentTesselLayer = tesselContainersInLevel.front();
+  currentTesselLayer->AddTesselLayer();
+}
+
+void TesselContainerManager::RemoveTesselContainerInLevel(TesselContainer& layer) {
+  if (layer.finishedThisContainer) return;
+  std::erase(tesselContainersInLevel, &layer);
+  // Layers dropped in the same set-up share one check, so an empty level is won once.
+  if (winCheck_ && scene().routines().IsRunning(winCheck_)) return;
+  winCheck_ = Timer::Schedule(this, WIN_WITHOUT_LAYERS_DELAY_SECONDS, [this] {
+    winCheck_ = 0;
+    if (tesselContainersInLevel.empty() && gameManager) gameManager->WinGame();
+  });
+}
+
+void TesselContainerManager::Reset() {
+  LoadAllBoardSuccess = false;
+  tesselContainersInLevel.clear();
+  tesselSelectedContainer.clear();
+  tesselsMakeLevelPosition.clear();
+  countLoadSuccess = 0;
+  tesselContainerList.clear();
+  // Destruction waits for the end of the frame; deactivating now stops the old layers'
+  // routines and timers at once, so none of them reports into the new level.
+  for (engine::SceneObject* child : gameObject().Children()) {
+    child->SetActive(false);
+    child->Destroy();
+  }
+  currentTesselLayer.reset();
+  tesselSelected.reset();
+  gameState = GameState::NONE;
+  StopAllRoutines();
+  winCheck_ = 0;
+}
+
+// --------------------------------------------------------------------------- State machine
+
+void TesselContainerManager::Update(float /*dt*/) {
+  const int32_t layers = static_cast<int32_t>(tesselContainersInLevel.size());
+  auto opening = [&]() -> TesselContainer* {
+    if (TesselContainerIndex < 0 || TesselContainerIndex >= layers) return nullptr;
+    return tesselContainersInLevel[size_t(TesselContainerIndex)];
+  };
+  switch (gameState) {
+    case GameState::ANIMATION_LAYER_BEGIN_GAME:
+      if (TesselContainer* layer = opening()) {
+        layer->gameObject().SetAsLastSibling();
+        layer->StartRoutine(layer->AnimationOpenTesselBeginGame(TesselContainerIndex != 0));
+        gameState = GameState::WAIT_RUN_ANIMATION_BEGIN_GAME;
+      } else {
+        gameState = GameState::NONE;
+      }
+      break;
+    case GameState::WAIT_RUN_ANIMATION_BEGIN_GAME: {
+      TesselContainer* layer = opening();
+      if (!layer) {
+        gameState = GameState::NONE;
+        break;
+      }
+      if (!layer->FinishAnimation) break;
+      if (TesselContainerIndex != 0) {
+        layer->FinishAnimation = false;
+        gameState = GameState::ANIMATION_HIDE_LAYER;
+        break;
+      }
+      if (wordHintHost) wordHintHost->SetCurrentWordHintLayer(layers - 1);
+      if (boosterHost) boosterHost->VisibleButtonBoosterDelay(true);
+      if (gameManager && gameManager->hasHelp()) gameManager->getAdvanceHelp();
+      gameState = GameState::NONE;
+      break;
+    }
+    case GameState::ANIMATION_HIDE_LAYER:
+      if (TesselContainer* layer = opening()) {
+        layer->StartRoutine(layer->AnimationHideLayer());
+        gameState = GameState::WAIT_RUN_ANIMATION_HIDE_LAYER;
+      } else {
+        gameState = GameState::NONE;
+      }
+      break;
+    case GameState::WAIT_RUN_ANIMATION_HIDE_LAYER: {
+      TesselContainer* layer = opening();
+      if (!layer) {
+        gameState = GameState::NONE;
+        break;
+      }
+      if (!layer->FinishAnimation) break;
+      layer->FinishAnimation = false;
+      --TesselContainerIndex;
+      gameState = GameState::ANIMATION_LAYER_BEGIN_GAME;
+      break;
+    }
+    case GameState::ANIMATION_SHOW_NEXT_LAYER:
+      if (TesselContainer* layer = currentTesselLayer.get()) {
+        layer->StartRoutine(layer->AnimationNextLayer());
+        gameState = GameState::WAIT_RUN_ANIMATION_NEXT_LAYER;
+      } else {
+        gameState = GameState::NONE;
+      }
+      break;
+    case GameState::WAIT_RUN_ANIMATION_NEXT_LAYER: {
+      TesselContainer* layer = currentTesselLayer.get();
+      if (!layer) {
+        gameState = GameState::NONE;
+        break;
+      }
+      if (!layer->FinishAnimation) break;
+      if (boosterHost) boosterHost->VisibleButtonBooster(true);
+      gameState = GameState::NONE;
+      break;
+    }
+    case GameState::MAKE_LEVEL_POSITION:
+      for (TesselContainerCreateLevelPosition* maker : tesselsMakeLevelPosition)
+        if (maker && !maker->LoadBoardSuccess) maker->MakeLevelPosition();
+      break;
+    case GameState::NONE:
+      break;
+  }
+  if (TesselContainer* layer = currentTesselLayer.get()) ScaleTesselContainer(layer);
+}
+
+// ---------------------------------------------------------------------------------- Layers
+
+void TesselContainerManager::ScaleTesselContainer(TesselContainer* layer) {
+  if (!layer) return;
+  engine::SceneObject& area = BoardArea();
+  for (auto& c : area.components()) c->Layout();
+  const engine::Vec2 size = area.Size();
+  const float layerWidth = layer->GetRectT().sizeDelta.x;
+  if (layerWidth <= 0) return;  // a layer without a width cannot be fitted
+  const float s = std::min(size.x, size.y) / layerWidth;
+  ScaleContainer = s;
+  layer->GetRectT().localScale = {s, s};
+}
+
+void TesselContainerManager::LoadNextTesselContainer() {
+  ++currentTesselContainerIndex;
+  HideAllArrowDirection();
+  const int32_t layers = static_cast<int32_t>(tesselContainersInLevel.size());
+  if (currentTesselContainerIndex >= layers) {
+    if (gameManager) gameManager->WinGame();
+    return;
+  }
+  if (wordHintHost) wordHintHost->SetCurrentWordHintLayer(layers - 1 - currentTesselContainerIndex);
+  if (gameManager) gameManager->SetWordHintTileShowPosition(0);
+  currentTesselLayer = tesselContainersInLevel[size_t(currentTesselContainerIndex)];
+  currentTesselLayer->AddTesselLayer();
+  gameState = GameState::ANIMATION_SHOW_NEXT_LAYER;
+}
+
+void TesselContainerManager::ClearSelectWord() {
+  tesselSelectedContainer.clear();
+  HideAllArrowDirection();
+}
+
+// -------------------------------------------------------------------- Touches and selection
+
+void TesselContainerManager::Touch(const engine::PointerEvent& e) {
+  if (gameManager && !gameManager->Play()) return;
+  SelectTessel(GetTouchPosition(e.position));
+}
+
+void TesselContainerManager::OnPointerDown(const engine::PointerEvent& e) { Touch(e); }
+
+void TesselContainerManager::OnDrag(const engine::PointerEvent& e) { Touch(e); }
+
+void TesselContainerManager::OnPointerUp(const engine::PointerEvent& /*e*/) {
+  if (gameManager && !gameManager->Play()) return;
+  if (gameManager) gameManager->SelectedWrongWord();
+  tesselSelectedContainer.clear();
+  HideAllArrowDirection();
+}
+
+engine::Vec2 TesselContainerManager::GetTouchPosition(engine::Vec2 screenPosition) {
+  // Pointer positions are canvas units; the board plane is the canvas seen in world units.
+  const engine::Vec2 world = engine::EventSystem::CanvasToWorld(screenPosition);
+  engine::SceneObject& marker = TouchMarker();
+  SetWorldPosition(marker, world);
+  return WorldPosition(marker);
+}
+
+void TesselContainerManager::SelectTessel(engine::Vec2 touch) {
+  tesselSelected.reset();
+  TesselContainer* layer = currentTesselLayer.get();
+  if (!layer) return;
+  TesselObj* first = nullptr;
+  TesselObj* nearest = nullptr;
+  float best = NEAREST_START_DISTANCE;
+  for (TesselObj* cell : layer->GetTesselObjsInGame()) {
+    if (!cell || cell->isCompleted) continue;
+    if (!first) first = cell;
+    const float d = engine::Distance(WorldPosition(cell->gameObject()), touch);
+    if (d < best) {
+      best = d;
+      nearest = cell;
+    }
+  }
+  TesselObj* picked = nearest ? nearest : first;
+  if (!picked) return;
+  tesselSelected = picked;
+
+  auto& selection = tesselSelectedContainer;
+  auto found = std::find(selection.begin(), selection.end(), picked);
+  if (found != selection.end()) {
+    // Back onto the last but one: the finger went back, the last cell leaves.
+    if (selection.size() >= 2 && picked == selection[selection.size() - 2]) {
+      TesselObj* last = selection.back();
+      last->SetSelected(false, false);
+      picked->HideArrow();
+      if (gameManager) gameManager->RemoveWord(last);
+      std::erase(selection, last);
+    }
+    return;
+  }
+  if (!selection.empty()) {
+    TesselObj* last = selection.back();
+    if (!last->CanConnect(picked)) return;
+    last->ShowArrowDirection(
+        Normalized(WorldPosition(picked->gameObject()) - WorldPosition(last->gameObject())));
+  }
+  picked->SetSelected(true, false);
+  selection.push_back(picked);
+  if (gameManager) gameManager->ShowWord(picked, false);
+}
+
+}  // namespace board

@@ -1,0 +1,124 @@
+// The board manager: owns the layers of the level in play, opens them with a per-frame state
+// machine, keeps the layer in play fitted to the board area, hands over to the next layer when
+// one is solved, and turns the finger on the board into a selection of neighbouring cells.
+//
+// Sections: set-up and set-up reports · state machine · layers · touches and selection.
+//
+// The component sits on the board area (or is given one in rectT): the layers are its
+// children, so touches on their cells reach its handlers, and the area itself takes the
+// touches that fall between cells.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/BoardHost.h"
+#include "board/TesselContainer.h"
+#include "board/TesselContainerCreateLevelPosition.h"
+#include "board/TesselObj.h"
+#include "engine/events.h"
+#include "engine/scene.h"
+#include "ui/singleton_component.h"
+
+namespace board {
+
+class MakePositionCreateFile;
+
+enum class GameState : int32_t {
+  NONE = 0,                           // play
+  ANIMATION_LAYER_BEGIN_GAME = 1,     // start opening layer TesselContainerIndex
+  WAIT_RUN_ANIMATION_BEGIN_GAME = 2,  // wait for that opening
+  ANIMATION_HIDE_LAYER = 3,           // start pushing that layer back
+  WAIT_RUN_ANIMATION_HIDE_LAYER = 4,  // wait for the push-back
+  ANIMATION_SHOW_NEXT_LAYER = 5,      // start bringing the new layer in play forward
+  WAIT_RUN_ANIMATION_NEXT_LAYER = 6,  // wait for that
+  MAKE_LEVEL_POSITION = 7,            // generator mode: run the position generators
+};
+
+const char* ToString(GameState state);
+
+class TesselContainerManager
+    : public ScreenObjFrameWork::SingletonComponent<TesselContainerManager>,
+      public ITesselContainerManager,
+      public engine::IPointerDownHandler,
+      public engine::IDragHandler,
+      public engine::IPointerUpHandler {
+ public:
+  // Authored.
+  engine::Ref<engine::SceneObject> rectT;       // the board area; this object unless set
+  engine::Ref<engine::SceneObject> touchPoint;  // the touch marker; made under the root if unset
+  engine::Ref<MakePositionCreateFile> makePositionCreateFile;  // generator mode; this object's
+  // Set when the scene is built.
+  IBoardGameManager* gameManager = nullptr;
+  IWordHintHost* wordHintHost = nullptr;
+  IBoosterHost* boosterHost = nullptr;
+  // The layer template; TemplateContainer's tesselContainerTemplate when empty.
+  engine::Template tesselContainerTemplate;
+
+  // State.
+  std::vector<engine::Ref<TesselContainer>> tesselContainerList;  // the pool
+  std::vector<TesselContainer*> tesselContainersInLevel;          // index 0 played first
+  std::vector<TesselContainerCreateLevelPosition*> tesselsMakeLevelPosition;
+  std::vector<TesselObj*> tesselSelectedContainer;  // the selection, in the finger's order
+  GameState gameState = GameState::NONE;
+  engine::Ref<TesselContainer> currentTesselLayer;
+  int32_t countLoadSuccess = 0;
+  engine::Ref<TesselObj> tesselSelected;  // the cell picked by the last touch sample
+  int32_t TesselContainerIndex = 0;       // the layer being opened (counts down to 0)
+  int32_t currentTesselContainerIndex = 0;
+  float ScaleContainer = 1;
+  bool LoadAllBoardSuccess = false;
+
+  static constexpr float MAKE_LEVEL_POSITION_DELAY_SECONDS = 0.1f;
+  static constexpr float WIN_WITHOUT_LAYERS_DELAY_SECONDS = 0.2f;
+  static constexpr float NEAREST_START_DISTANCE = 99;  // world units
+  static constexpr float OFF_SCREEN = 9999;            // world units
+
+  const std::vector<TesselContainer*>& GetTesselContainersInLevel() const {
+    return tesselContainersInLevel;
+  }
+  std::vector<TesselContainerCreateLevelPosition*> GetTesselsMakeLevelPosition() const override {
+    return tesselsMakeLevelPosition;
+  }
+  TesselContainer* GetCurrentTesselLayer() const override { return currentTesselLayer.get(); }
+  float GetScaleContainer() const override { return ScaleContainer; }
+
+  // Builds and opens the boards of the level that the game has split into layers.
+  void SetUp();
+  // Drops the level's layers (they are destroyed), the selection and the state.
+  void Reset();
+  // A free layer of the pool, else a new one cloned from the layer template; null (logged)
+  // when there is no template.
+  TesselContainer* RegisterTesselContainer();
+  void CountTesselContainerLoadSuccess() override;
+  void RemoveTesselContainerInLevel(TesselContainer& layer) override;
+  void LoadNextTesselContainer() override;
+  void ScaleTesselContainer(TesselContainer* layer);
+  void ClearSelectWord() override;
+
+  // Touches on the board area; down and drag pick a cell, up ends the selection.
+  void OnPointerDown(const engine::PointerEvent& e) override;
+  void OnDrag(const engine::PointerEvent& e) override;
+  void OnPointerUp(const engine::PointerEvent& e) override;
+  // Every move counts: the finger selects from the first pixel.
+  float DragThreshold() const override { return 0; }
+
+  // The touch on the board plane in world units; moves the touch marker there.
+  engine::Vec2 GetTouchPosition(engine::Vec2 screenPosition);
+  // Picks the cell nearest to the touch marker and grows, shrinks or keeps the selection.
+  void SelectTessel(engine::Vec2 touchPosition);
+
+ protected:
+  void Awake() override;
+  void Update(float dt) override;
+
+ private:
+  engine::Routine SetUpLayers();
+  void HideAllArrowDirection();
+  engine::SceneObject& BoardArea() const;
+  engine::SceneObject& TouchMarker();
+  void Touch(const engine::PointerEvent& e);
+  engine::RoutineId winCheck_ = 0;
+};
+
+}  // namespace board

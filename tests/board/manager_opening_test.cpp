@@ -1,0 +1,162 @@
+// The board manager opens a level: layers built off-screen, set-up reports counted once, the
+// layers opened from the last to the first, the waiting ones pushed back, dropped layers.
+#include <gtest/gtest.h>
+
+#include "manager_fixture.h"
+
+namespace {
+
+using board::GameState;
+using boardtest::ManagerFixture;
+using boardtest::WordsOfLengths;
+
+class ManagerOpeningTest : public ManagerFixture {};
+
+TEST_F(ManagerOpeningTest, ThreeLayersOpenTwoOneZeroAndTheFirstTwoEndFadedAndShrunkBehindZero) {
+  level.layers = {WordsOfLengths({4, 3}, 0), WordsOfLengths({5, 2}, 3), WordsOfLengths({3, 3}, 6)};
+  level.help = true;
+  manager->SetUp();
+
+  // Built at the end of the frame, off-screen, before any report arrives.
+  scene.Frame(kDt);
+  ASSERT_EQ(manager->tesselContainersInLevel.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(Layer(i)->Layer, int(i));
+    EXPECT_GT(board::WorldPosition(Layer(i)->gameObject()).x, 9000);
+    EXPECT_TRUE(Layer(i)->LoadSuccess);
+  }
+  EXPECT_FALSE(manager->LoadAllBoardSuccess);
+  RunFor(0.03f);
+  ASSERT_TRUE(manager->LoadAllBoardSuccess);
+  EXPECT_EQ(manager->GetCurrentTesselLayer(), Layer(0));
+  ASSERT_EQ(level.layersHanded.size(), 1u);
+  EXPECT_EQ(level.layersHanded[0], &Layer(0)->tesselsLayer);
+
+  // Record which layer is drawn on top each time a new opening starts.
+  std::vector<board::TesselContainer*> openedOrder;
+  for (int i = 0; i < 2000 && manager->gameState != GameState::NONE; ++i) {
+    scene.Frame(kDt);
+    for (size_t k = 0; k < 3; ++k)
+      if (Layer(k)->PlayingAnimation &&
+          std::find(openedOrder.begin(), openedOrder.end(), Layer(k)) == openedOrder.end())
+        openedOrder.push_back(Layer(k));
+  }
+  ASSERT_EQ(manager->gameState, GameState::NONE);
+  EXPECT_EQ(openedOrder, (std::vector<board::TesselContainer*>{Layer(2), Layer(1), Layer(0)}));
+  // Hint layers are made in opening order: hint layer k belongs to board layer 2 - k.
+  ASSERT_EQ(hints.made.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) EXPECT_EQ(hints.made[k]->words, level.layers[2 - k]);
+  EXPECT_EQ(hints.currentCalls, std::vector<int32_t>{2});
+  EXPECT_EQ(boosters.delayed, std::vector<bool>{true});
+  EXPECT_EQ(level.helps, 1);
+
+  // Layer 0 in play on top; 1 and 2 behind, faded, shrunk, deaf to touches, rows hidden.
+  auto& area = manager->gameObject();
+  EXPECT_EQ(area.Child(area.ChildCount() - 1), &Layer(0)->gameObject());
+  EXPECT_FLOAT_EQ(Alpha(Layer(0)), 1);
+  EXPECT_FLOAT_EQ(Layer(0)->GetRectT().localScale.x, manager->ScaleContainer);
+  EXPECT_TRUE(Layer(0)->GetCanvasGroup()->blocksRaycasts);
+  for (size_t k : {1u, 2u}) {
+    auto* layer = Layer(k);
+    EXPECT_NEAR(Alpha(layer), 0.3f, 1e-4) << k;
+    EXPECT_NEAR(layer->GetRectT().localScale.x, 0.8f, 1e-4) << k;
+    EXPECT_NEAR(layer->GetRectT().localScale.y, 0.8f, 1e-4) << k;
+    EXPECT_FALSE(layer->GetCanvasGroup()->blocksRaycasts);
+    EXPECT_FALSE(layer->GetCanvasGroup()->interactable);
+    EXPECT_EQ(layer->GetRectT().anchoredPosition, (engine::Vec2{0, 0}));
+    auto* rows = hints.For(level.layers[k]);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_NEAR(rows->RowAlpha(), 0, 1e-4);
+    EXPECT_EQ(rows->visibleCalls, std::vector<bool>{false});
+    for (auto* cell : layer->GetTesselObjsInGame()) {
+      EXPECT_TRUE(cell->gameObject().activeSelf());
+      EXPECT_NE(cell->Target.get(), nullptr);
+    }
+  }
+  // Every cell of layer 0 has appeared with its letter.
+  for (auto* cell : Layer(0)->GetTesselObjsInGame()) {
+    EXPECT_NEAR(cell->GetRectT().localScale.x, cell->GetScaleOrigin(), 1e-4);
+    EXPECT_TRUE(cell->wordImage->gameObject().activeSelf());
+  }
+}
+
+TEST_F(ManagerOpeningTest, ShuffleReportsAfterTheFirstSetUpNeverRestartTheOpening) {
+  level.layers = {WordsOfLengths({4, 3}, 0), WordsOfLengths({5, 2}, 3)};
+  StartLevel();
+  const size_t hintLayers = hints.made.size();
+  EXPECT_LT(manager->countLoadSuccess, 0);
+
+  for (int round = 0; round < 3; ++round) {
+    Layer(0)->Shuffle();
+    Layer(1)->Shuffle();
+    for (int i = 0; i < 300; ++i) {
+      scene.Frame(kDt);
+      ASSERT_EQ(manager->gameState, GameState::NONE) << "round " << round << " frame " << i;
+    }
+  }
+  EXPECT_LT(manager->countLoadSuccess, -9000);
+  EXPECT_EQ(hints.made.size(), hintLayers);
+  EXPECT_EQ(hints.currentCalls.size(), 1u);
+  EXPECT_EQ(boosters.delayed.size(), 1u);
+}
+
+TEST_F(ManagerOpeningTest, ALayerWithNothingToPlayIsDroppedAndALevelLeftWithoutLayersIsWon) {
+  auto done = WordsOfLengths({3, 4}, 2);
+  for (auto& w : done) w->completed = true;
+  auto fillers = WordsOfLengths({1, 1}, 9);
+  for (auto& w : fillers) w->isIgnored = true;
+
+  // One playable layer between two empty ones: only it is kept, and it opens.
+  level.layers = {done, WordsOfLengths({4, 3}, 0), fillers};
+  StartLevel();
+  ASSERT_EQ(manager->tesselContainersInLevel.size(), 1u);
+  EXPECT_EQ(Layer(0)->Layer, 1);
+  EXPECT_EQ(manager->GetCurrentTesselLayer(), Layer(0));
+  RunFor(0.5f);
+  EXPECT_EQ(level.wins, 0);
+
+  // Nothing at all to play: won 0.2 s after the set-up.
+  level.layers = {done, fillers};
+  manager->SetUp();
+  RunFor(0.15f);
+  EXPECT_TRUE(manager->tesselContainersInLevel.empty());
+  EXPECT_EQ(level.wins, 0);
+  RunFor(0.1f);
+  EXPECT_EQ(level.wins, 1);
+  RunFor(1.0f);
+  EXPECT_EQ(level.wins, 1);
+}
+
+TEST_F(ManagerOpeningTest, ResetDropsTheOldLayersAndANewLevelStartsClean) {
+  level.layers = {WordsOfLengths({4, 3}, 0), WordsOfLengths({5, 2}, 3)};
+  StartLevel();
+  auto oldLayer = engine::Ref<board::TesselContainer>(Layer(0));
+
+  // A new level while the old one is mid-way: the old layers are gone and report nothing.
+  level.layers = {WordsOfLengths({6}, 1)};
+  manager->SetUp();
+  EXPECT_EQ(manager->gameState, GameState::NONE);
+  EXPECT_EQ(manager->GetCurrentTesselLayer(), nullptr);
+  StartLevel();
+  EXPECT_FALSE(oldLayer);
+  ASSERT_EQ(manager->tesselContainersInLevel.size(), 1u);
+  EXPECT_EQ(manager->gameObject().ChildCount(), 1u);
+  EXPECT_EQ(Layer(0)->GetWordData(), level.layers[0]);
+  EXPECT_EQ(hints.currentCalls.back(), 0);
+}
+
+TEST_F(ManagerOpeningTest, TheLayerInPlayIsScaledToTheShorterSideOfTheBoardArea) {
+  manager->gameObject().rect.sizeDelta = {900, 600};
+  level.layers = {WordsOfLengths({4, 3}, 0)};
+  StartLevel();
+  const float width = Layer(0)->GetRectT().sizeDelta.x;
+  ASSERT_GT(width, 0);
+  EXPECT_FLOAT_EQ(manager->ScaleContainer, 600 / width);
+  // Kept fitted every frame when the area changes.
+  manager->gameObject().rect.sizeDelta = {500, 800};
+  scene.Frame(kDt);
+  EXPECT_FLOAT_EQ(manager->ScaleContainer, 500 / width);
+  EXPECT_FLOAT_EQ(Layer(0)->GetRectT().localScale.x, 500 / width);
+}
+
+}  // namespace
