@@ -157,7 +157,7 @@ void TesselContainerManager::CountTesselContainerLoadSuccess() {
   // Far below any count: the reports of later set-ups (shuffles) never reach it again.
   countLoadSuccess = -9999;
   if (gameManager && gameManager->makeLevelPosition()) {
-    if (auto* maker = makePositionCreateFile.get()) maker->CreateFileJson();
+    StartRoutine(WriteLevelPositionFile());
     return;
   }
   gameState = GameState::ANIMATION_LAYER_BEGIN_GAME;
@@ -165,6 +165,19 @@ void TesselContainerManager::CountTesselContainerLoadSuccess() {
   currentTesselContainerIndex = 0;
   currentTesselLayer = tesselContainersInLevel.front();
   currentTesselLayer->AddTesselLayer();
+}
+
+engine::Routine TesselContainerManager::WriteLevelPositionFile() {
+  // The last generator reports before it marks itself done; the file is written once it has.
+  co_await engine::NextFrame{};
+  MakePositionCreateFile* maker = makePositionCreateFile.get();
+  if (!maker) {
+    engine::Log::Error(std::string(kTag) + "generator mode without a file writer");
+    co_return;
+  }
+  if (!maker->tesselContainerManager) maker->tesselContainerManager = this;
+  if (!maker->gameManager) maker->gameManager = gameManager;
+  maker->CreateFileJson();
 }
 
 void TesselContainerManager::RemoveTesselContainerInLevel(TesselContainer& layer) {

@@ -114,6 +114,7 @@ class TesselContainerManager
 
  private:
   engine::Routine SetUpLayers();
+  engine::Routine WriteLevelPositionFile();
   void HideAllArrowDirection();
   engine::SceneObject& BoardArea() const;
   engine::SceneObject& TouchMarker();

@@ -26,12 +26,19 @@ class FakeLevel : public board::IBoardGameManager {
   std::vector<content::WordList> layers;
   bool play = true;
   bool help = false;
+  bool generator = false;
+  int boards = 2;
+  int filesWritten = 0;
   std::vector<board::TesselObj*> selected;  // as the level controller holds it
   std::vector<board::TesselObj*> shown, removed;
   int wrongWords = 0, wins = 0, helps = 0, hintPositionResets = 0;
   std::vector<const board::TesselsLayer*> layersHanded;
 
   std::vector<content::WordList> allWordsInLevel() const override { return layers; }
+  bool makeLevelPosition() const override { return generator; }
+  int TOTAL_SHUFFLE_GIRD_ONE_LEVEL() const override { return boards; }
+  std::string CurrentLevelResourceName() const override { return "001002"; }
+  void OnLevelPositionFileWritten() override { ++filesWritten; }
   bool Play() const override { return play; }
   bool ShowWord(board::TesselObj* t, bool) override {
     shown.push_back(t);

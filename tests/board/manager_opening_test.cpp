@@ -1,7 +1,11 @@
 // The board manager opens a level: layers built off-screen, set-up reports counted once, the
 // layers opened from the last to the first, the waiting ones pushed back, dropped layers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "board/MakePositionCreateFile.h"
 #include "manager_fixture.h"
 
 namespace {
@@ -157,6 +161,33 @@ TEST_F(ManagerOpeningTest, TheLayerInPlayIsScaledToTheShorterSideOfTheBoardArea)
   scene.Frame(kDt);
   EXPECT_FLOAT_EQ(manager->ScaleContainer, 500 / width);
   EXPECT_FLOAT_EQ(Layer(0)->GetRectT().localScale.x, 500 / width);
+}
+
+TEST_F(ManagerOpeningTest, GeneratorModeRunsTheGeneratorsAndWritesOneFileForTheLevel) {
+  const std::string folder =
+      ::testing::TempDir() + "/manager_generator_" + std::to_string(::getpid());
+  auto* writer = manager->gameObject().AddComponent<board::MakePositionCreateFile>();
+  writer->originPath = folder;
+  manager->makePositionCreateFile = writer;
+  level.generator = true;
+  level.layers = {WordsOfLengths({4, 3}, 0), WordsOfLengths({5, 2}, 3)};
+
+  manager->SetUp();
+  RunFor(0.05f);
+  EXPECT_EQ(manager->gameState, GameState::NONE);
+  ASSERT_EQ(manager->GetTesselsMakeLevelPosition().size(), 2u);
+  for (int i = 0; i < 1000 && level.filesWritten == 0; ++i) scene.Frame(kDt);
+  EXPECT_EQ(manager->gameState, GameState::MAKE_LEVEL_POSITION);
+  EXPECT_EQ(level.filesWritten, 1);
+  EXPECT_TRUE(manager->LoadAllBoardSuccess);
+  for (auto* maker : manager->GetTesselsMakeLevelPosition()) {
+    EXPECT_TRUE(maker->LoadBoardSuccess);
+    EXPECT_EQ(maker->countCreateBoardSuccess, 2);
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder + "/001002_Position.json"));
+  // Generator layers never open.
+  EXPECT_TRUE(hints.made.empty());
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
