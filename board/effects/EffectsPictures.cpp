@@ -77,9 +77,10 @@ engine::TexturePtr MakeLetterPicture(const std::string& letter, int pixels) {
   if (letter.empty() || pixels <= 0) return nullptr;
   engine::TextEngine& text = engine::TextEngine::Shared();
   const float limit = float(pixels) * LETTER_INK_FRACTION;
+  const float least = float(pixels) * LETTER_MIN_INK_FRACTION;
   float em = LETTER_EM_PIXELS * float(pixels) / float(LETTER_PICTURE_PIXELS);
   // One size for every letter keeps them alike; a letter whose ink would not fit is drawn
-  // smaller until it does.
+  // smaller until it does, and a tiny one larger.
   for (int attempt = 0; attempt < 4; ++attempt) {
     engine::TextRequest req;
     req.text = letter;
@@ -100,8 +101,9 @@ engine::TexturePtr MakeLetterPicture(const std::string& letter, int pixels) {
       return nullptr;
     }
     int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    if ((float(w) > limit || float(h) > limit) && attempt < 3) {
-      em *= limit / float(std::max(w, h)) * 0.98f;
+    float extent = float(std::max(w, h));
+    if ((extent > limit || extent < least - 1) && attempt < 3) {
+      em *= (extent > limit ? limit * 0.98f : least) / extent;
       continue;
     }
     Bitmap out(pixels, pixels);

@@ -13,6 +13,8 @@ namespace board {
 constexpr int LETTER_PICTURE_PIXELS = 128;
 // Share of the picture side the letter's ink may cover.
 constexpr float LETTER_INK_FRACTION = 0.82f;
+// Share a small letter (the hamza) is grown to, so that it is not lost on a phone.
+constexpr float LETTER_MIN_INK_FRACTION = 0.5f;
 // Em size of the letters, in pixels of the picture, before any shrinking to fit.
 constexpr float LETTER_EM_PIXELS = 86;
 // Block pictures keep the 120 x 104 proportions of a flat-topped hexagon cell.

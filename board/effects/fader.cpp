@@ -1,6 +1,8 @@
 #include "board/effects/fader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <typeindex>
 
 #include "ui/screen_obj.h"
 
@@ -11,12 +13,16 @@ void fader::Awake() {
 }
 
 void fader::Update(float /*dt*/) {
-  if (!ScreenObjFrameWork::ScreenObjManager::Exists()) return;
-  auto* screens = ScreenObjFrameWork::ScreenObjManager::Instance(scene());
+  using ScreenObjFrameWork::ScreenObjManager;
+  // Looked up without the instance fallback: a scene without screens never blinks, silently.
+  auto* screens =
+      static_cast<ScreenObjManager*>(scene().Registered(std::type_index(typeid(ScreenObjManager))));
   if (!screens || screens->CurrentScreenId() != SHOWN_ON_SCREEN) return;
   // The value runs past the visible range on both sides, which makes the long holds.
   if (alp <= -4 || alp >= 5) dir = -dir;
-  alp += stp * float(dir);
+  // Snapped to 1/10000 so that float steps still meet the turning points exactly and the
+  // rhythm does not drift by a frame at each turn.
+  alp = std::round((alp + stp * float(dir)) * 10000.0f) / 10000.0f;
   if (engine::Image* i = img.get())
     i->color = engine::Color::White().WithAlpha(std::clamp(alp, 0.0f, 1.0f));
 }
