@@ -36,7 +36,7 @@ class TesselObj : public engine::Component {
   bool HasWord = false;                     // generator only
   bool isCompleted = false;
   bool isIgnored = false;
-  bool selected = false;  // the selected look is on
+  bool selected = false;                             // the selected look is on
   engine::Ref<ArrowDirectionObj> arrowDirectionObj;  // shown while the cell is in a selection
   engine::Ref<CurveMove> tesselMoveEffect;           // flies the letter to its hint tile
 
