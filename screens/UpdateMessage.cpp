@@ -1,0 +1,114 @@
+#include "screens/UpdateMessage.h"
+
+#include <cctype>
+
+#include "engine/log.h"
+#include "engine/rtl_text.h"
+
+namespace screens {
+
+void UpdateMessage::Setup(bool force) {
+  forceUpdate = force;
+  if (continueButton) continueButton->gameObject().SetActive(!force);
+  canAndroidBackClosePopup = !force;
+  if (bodyTextBox)
+    engine::SetArabicText(*bodyTextBox, force ? forcedUpdateText : optionalUpdateText);
+}
+
+void UpdateMessage::onEventClose() { Hide(false); }
+
+bool UpdateMessage::IsOpenableAddress(std::string_view address) {
+  std::string lower;
+  for (char c : address.substr(0, 8))
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto hasHost = [&](size_t schemeLength) { return address.size() > schemeLength; };
+  if (lower.starts_with("https://")) return hasHost(8);
+  if (lower.starts_with("http://")) return hasHost(7);
+  return false;
+}
+
+void UpdateMessage::OnEventUpdate() {
+  if (!IsOpenableAddress(storeAddress)) {
+    engine::Log::Error("[UpdateMessage] store address \"" + storeAddress +
+                       "\" is not an http(s) address; not opened");
+    return;
+  }
+  if (!openStore) {
+    engine::Log::Warning("[UpdateMessage] no link opener wired; store page not opened");
+    return;
+  }
+  openStore(storeAddress);
+}
+
+namespace {
+
+engine::TextBox* AddLabel(engine::SceneObject* parent, const char* name, engine::Vec2 size,
+                          engine::Vec2 position, float fontSize, const std::string& text) {
+  engine::SceneObject* o = parent->AddChild(name);
+  o->rect.sizeDelta = size;
+  o->rect.anchoredPosition = position;
+  auto* box = o->AddComponent<engine::TextBox>();
+  box->fontSize = fontSize;
+  box->color = engine::Color::Hex(0x1f3b34);
+  box->alignment = engine::TextAlign::Center;
+  engine::SetArabicText(*box, text);
+  return box;
+}
+
+engine::Button* AddButton(engine::SceneObject* parent, const char* name, engine::Vec2 position,
+                          unsigned colour, const std::string& label) {
+  engine::SceneObject* o = parent->AddChild(name);
+  o->rect.sizeDelta = {340, 120};
+  o->rect.anchoredPosition = position;
+  auto* image = o->AddComponent<engine::Image>();
+  image->shape = engine::Image::Shape::RoundedRectangle;
+  image->cornerRadius = 36;
+  image->color = engine::Color::Hex(colour);
+  auto* button = o->AddComponent<engine::Button>();
+  button->pressScale = 0.95f;
+  engine::TextBox* text = AddLabel(o, "label", {320, 100}, {0, 0}, 44, label);
+  text->color = engine::Color::White();
+  text->raycastTarget = false;
+  return button;
+}
+
+}  // namespace
+
+UpdateMessage* BuildUpdateMessage(engine::SceneObject* parent) {
+  engine::SceneObject* root = parent->AddChild(UpdateMessage::kPopupId);
+  root->rect.Stretch();
+  // The dimmed backdrop takes the touches meant for the screen below.
+  root->AddComponent<engine::Image>()->color = engine::Color::Black().WithAlpha(0.6f);
+
+  engine::SceneObject* panel = root->AddChild("panel");
+  panel->rect.sizeDelta = {900, 720};
+  auto* back = panel->AddComponent<engine::Image>();
+  back->shape = engine::Image::Shape::RoundedRectangle;
+  back->cornerRadius = 48;
+  back->color = engine::Color::Hex(0xf7f1e3);
+
+  AddLabel(panel, "title", {820, 110}, {0, 260}, 60, "تحديث جديد");
+  engine::TextBox* body = AddLabel(panel, "body", {800, 300}, {0, 40}, 42, "");
+
+  engine::Button* update = AddButton(panel, "updateButton", {200, -250}, 0x2e7d5b, "تحديث");
+  engine::Button* cont = AddButton(panel, "continueButton", {-200, -250}, 0x8a8f8c, "متابعة");
+
+  root->SetActive(false);
+  auto* popup = root->AddComponent<UpdateMessage>();
+  popup->animType = PopUpFrameWork::Popup::AnimType::Zoom;
+  popup->animContainer = panel;
+  popup->bodyTextBox = body;
+  popup->updateButton = update;
+  popup->continueButton = cont;
+  engine::SetArabicText(*body, popup->optionalUpdateText);
+  engine::Ref<UpdateMessage> ref(popup);
+  update->onClick.AddListener([ref] {
+    if (UpdateMessage* p = ref.get()) p->OnEventUpdate();
+  });
+  cont->onClick.AddListener([ref] {
+    if (UpdateMessage* p = ref.get()) p->onEventClose();
+  });
+  return popup;
+}
+
+}  // namespace screens
