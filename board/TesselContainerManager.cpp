@@ -25,6 +25,26 @@ T* Optional(engine::Scene& scene) {
   return scene.FindObjectOfType<T>();
 }
 
+// Passes the touches on a board area that is not the manager's own object (nor below it)
+// on to the manager.
+class BoardAreaTouches : public engine::Component,
+                         public engine::IPointerDownHandler,
+                         public engine::IDragHandler,
+                         public engine::IPointerUpHandler {
+ public:
+  engine::Ref<TesselContainerManager> manager;
+  void OnPointerDown(const engine::PointerEvent& e) override {
+    if (auto* m = manager.get()) m->OnPointerDown(e);
+  }
+  void OnDrag(const engine::PointerEvent& e) override {
+    if (auto* m = manager.get()) m->OnDrag(e);
+  }
+  void OnPointerUp(const engine::PointerEvent& e) override {
+    if (auto* m = manager.get()) m->OnPointerUp(e);
+  }
+  float DragThreshold() const override { return 0; }
+};
+
 engine::Vec2 Normalized(engine::Vec2 v) {
   float length = v.Length();
   return length > 0 ? v / length : engine::Vec2{0, 0};
@@ -54,12 +74,18 @@ const char* ToString(GameState state) {
   return "?";
 }
 
-void TesselContainerManager::Awake() {
-  SingletonComponent::Awake();
+void TesselContainerManager::Awake() { SingletonComponent::Awake(); }
+
+// The authored references are set after the component is created, so they are read here.
+void TesselContainerManager::Start() {
   if (!rectT) rectT = &gameObject();
   // The gaps between cells must take touches too, or a drag across a found word's hole
   // would start nothing.
-  if (!BoardArea().GetComponent<engine::Graphic>()) BoardArea().AddComponent<engine::Graphic>();
+  engine::SceneObject& area = BoardArea();
+  if (!area.GetComponent<engine::Graphic>()) area.AddComponent<engine::Graphic>();
+  if (&area != &gameObject() && !area.IsChildOf(&gameObject()) &&
+      !area.GetComponent<BoardAreaTouches>())
+    area.AddComponent<BoardAreaTouches>()->manager = this;
   if (!makePositionCreateFile) makePositionCreateFile = GetComponent<MakePositionCreateFile>();
 }
 

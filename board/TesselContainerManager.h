@@ -110,6 +110,7 @@ class TesselContainerManager
 
  protected:
   void Awake() override;
+  void Start() override;
   void Update(float dt) override;
 
  private:

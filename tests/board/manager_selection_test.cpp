@@ -77,7 +77,7 @@ TEST_F(ManagerSelectionTest, GoingBackOntoTheLastButOneDropsTheLastAndTheDragGoe
   auto pointers = ShownPointers();
   ASSERT_EQ(pointers.size(), 1u);
   EXPECT_NEAR(engine::Distance(board::WorldPosition(*pointers[0].first),
-                              board::WorldPosition(f.a->gameObject())),
+                               board::WorldPosition(f.a->gameObject())),
               0, 1e-3)
       << "the arrow sits on A";
 }
@@ -216,6 +216,37 @@ TEST_F(ManagerSelectionTest, ArrowPointerFollowsTheDirectionTable) {
   engine::Vec2 d =
       board::WorldPosition(cells[1]->gameObject()) - board::WorldPosition(cells[0]->gameObject());
   EXPECT_EQ(shown[0].second, board::ArrowPointerIndex(d / d.Length()));
+}
+
+}  // namespace
+
+namespace {
+
+class ManagerBoardAreaTest : public boardtest::ManagerFixture {};
+
+// The board area may be another object than the manager's: touches on it, between or away
+// from the cells, still reach the manager, and the layer is fitted to it.
+TEST_F(ManagerBoardAreaTest, TouchesOnASeparateBoardAreaReachTheManager) {
+  engine::SceneObject* area = scene.CreateObject("WideArea");
+  area->rect.sizeDelta = {1080, 1920};
+  area->SetAsFirstSibling();  // drawn, and hit, behind the board
+  manager->rectT = area;
+  level.layers = {boardtest::WordsOfLengths({4, 3}, 0)};
+  StartLevel();
+  auto* layer = Layer(0);
+  EXPECT_FLOAT_EQ(manager->ScaleContainer, 1080 / layer->GetRectT().sizeDelta.x);
+
+  const engine::Vec2 below{0, -900};
+  board::TesselObj* nearest = nullptr;
+  float best = 1e9f;
+  for (auto* c : layer->GetTesselObjsInGame()) {
+    float d = engine::Distance(CanvasOf(c), below);
+    if (d < best) best = d, nearest = c;
+  }
+  Down(below);
+  EXPECT_EQ(manager->tesselSelectedContainer, (std::vector<board::TesselObj*>{nearest}));
+  Up();
+  EXPECT_EQ(level.wrongWords, 1);
 }
 
 }  // namespace
