@@ -182,7 +182,7 @@ bool IsArabicLanguage(std::string_view language) {
 std::string LocalizedString::Get(std::string_view language) const {
   const std::optional<std::string>& first = IsArabicLanguage(language) ? AR : EN;
   const std::optional<std::string>& other = IsArabicLanguage(language) ? EN : AR;
-  if (first) return *first;
+  if (first && !first->empty()) return *first;
   return other.value_or(std::string());
 }
 

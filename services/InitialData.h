@@ -26,8 +26,8 @@ struct LocalizedString {
   std::optional<std::string> EN;
   std::optional<std::string> AR;
 
-  // AR for an Arabic language, EN otherwise. When the chosen text is absent the other one is
-  // given (a message in the other language beats an empty one); empty when both are absent.
+  // AR for an Arabic language, EN otherwise. When the chosen text is absent or empty the other
+  // one is given (a message in the other language beats an empty one).
   std::string Get(std::string_view language) const;
   // The same for the device language the scene reports.
   std::string Get(const engine::Scene& scene) const;
