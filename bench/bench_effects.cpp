@@ -49,3 +49,5 @@ void BM_TrailsInFlight(benchmark::State& state) {
 BENCHMARK(BM_TrailsInFlight)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
