@@ -1,0 +1,420 @@
+#include "level/GameManager.h"
+
+#include <algorithm>
+#include <typeindex>
+
+#include "content/localization_helper.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "level/ShowWordSelected.h"
+#include "level/SolvedWordsManager.h"
+#include "level/WordHintTileManager.h"
+#include "ui/popup.h"
+#include "ui/screen_obj.h"
+#include "ui/timer.h"
+
+namespace level {
+namespace {
+
+constexpr const char* kTag = "[GameManager] ";
+
+// The scene's one instance of T without the warning of Instance(): a game screen built
+// without one of its displays still plays.
+template <class T>
+T* Optional(engine::Scene& scene) {
+  if (auto* c = scene.Registered(std::type_index(typeid(T)))) return static_cast<T*>(c);
+  return scene.FindObjectOfType<T>(true);
+}
+
+// "{0} - {1}" style formatting with positional arguments.
+std::string Format(const std::string& pattern, const std::vector<std::string>& args) {
+  std::string out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '{') {
+      size_t close = pattern.find('}', i);
+      if (close != std::string::npos && close > i + 1) {
+        const std::string index = pattern.substr(i + 1, close - i - 1);
+        if (std::all_of(index.begin(), index.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+          size_t k = size_t(std::stoul(index));
+          if (k < args.size()) out += args[k];
+          i = close;
+          continue;
+        }
+      }
+    }
+    out += pattern[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+void GameManager::Awake() {
+  SingletonComponent::Awake();
+  defaultBoosters_.currentLayer = [this] { return CurrentLayer(); };
+}
+
+// ------------------------------------------------------------------------------- Helpers
+
+board::TesselContainerManager* GameManager::BoardManager() const {
+  if (auto* m = tesselContainerManager.get()) return m;
+  return Optional<board::TesselContainerManager>(scene());
+}
+
+board::TesselContainer* GameManager::CurrentLayer() const {
+  board::TesselContainerManager* m = BoardManager();
+  return m ? m->GetCurrentTesselLayer() : nullptr;
+}
+
+SolvedWordsManager* GameManager::Verse() const {
+  if (auto* v = solvedWordsManager.get()) return v;
+  return Optional<SolvedWordsManager>(scene());
+}
+
+WordHintTileManager* GameManager::HintRows() const {
+  if (auto* h = wordHintTileManager.get()) return h;
+  return Optional<WordHintTileManager>(scene());
+}
+
+ShowWordSelected* GameManager::Selected() const {
+  if (auto* s = showWordSelected.get()) return s;
+  return Optional<ShowWordSelected>(scene());
+}
+
+TextShowEffect* GameManager::Praise() const {
+  if (auto* t = textShowEffect.get()) return t;
+  return Optional<TextShowEffect>(scene());
+}
+
+LevelBoosters& GameManager::Boosters() {
+  LevelBoosters& b = boosters ? *boosters : defaultBoosters_;
+  if (!b.currentLayer) b.currentLayer = [this] { return CurrentLayer(); };
+  return b;
+}
+
+LevelSound& GameManager::Sound() { return sound ? *sound : defaultSound_; }
+
+std::string GameManager::CurrentScreenId() const {
+  auto* screens = Optional<ScreenObjFrameWork::ScreenObjManager>(scene());
+  // A scene without screens is the game screen alone (tests, the board shot).
+  return screens ? screens->CurrentScreenId() : std::string(kGameScreen);
+}
+
+void GameManager::ShowSelectedText(const std::string& text) {
+  if (ShowWordSelected* s = Selected()) s->ShowWord(text);
+}
+
+void GameManager::ShowSelectedTextLater(float seconds) {
+  Timer::Schedule(this, seconds, [this] { ShowSelectedText(selectedWord); });
+}
+
+std::string GameManager::LevelPosition() const {
+  const content::LevelData* level = currentLevelData.get();
+  if (!level) return {};
+  const int aya = level->joinedAyat.empty() ? level->cuAya.second : level->joinedAyat.front();
+  return quranIndex_.posToStringPos(level->cuAya.first, aya);
+}
+
+void GameManager::loadQuranIndex() {
+  if (quranIndex_.quranIndexList.empty()) quranIndex_.loadQuranIndex(engine::Resources::Default());
+}
+
+// -------------------------------------------------------------------------------- Set-up
+
+void GameManager::SetUpGame(const std::string& level, bool dailyChallenge, bool ayaPart) {
+  Sound().StopAyaSound();
+  if (auto* b = nextPartBt.get()) b->SetActive(false);
+  textEffectIndex = 0;
+
+  SetCurrentLevelData(level, ayaPart);
+  LoadLayerLevelData();
+
+  play_ = true;
+  tesselsSelected.clear();
+  dataInGame_->wordHintTileShowPosition = 0;
+  selectedWord.clear();
+
+  const content::LevelData& record = *currentLevelData;
+  const std::string position = LevelPosition();
+  const int parts = std::max<int>(int(record.partArray.size()), 1);
+  const int ayat = std::max<int>(int(record.joinedAyat.size()), 1);
+  if (!ayaPart) {
+    AnalyticsHook().EventLevelStart(position, parts, ayat);
+    const int firstAya =
+        record.joinedAyat.empty() ? record.cuAya.second : record.joinedAyat.front();
+    if (firstAya == 1 && !dataInGame_->randomLevels) SuraStartMessage(true);
+  }
+
+  // Header: where the level is, and the title line.
+  std::string line1;
+  const content::QuranIndexSura* sura = quranIndex_.Sura(record.cuAya.first);
+  const std::string suraName = sura ? sura->sura_name : std::string();
+  if (dailyChallenge) {
+    line1 = content::LocalizationHelper::Localize("daily_challenge");
+  } else if (!record.joinedAyat.empty()) {
+    line1 = Format(" {0} - {1} {2} - {3}", {suraName, content::LocalizationHelper::Localize("Ayat"),
+                                            std::to_string(record.joinedAyat.front()),
+                                            std::to_string(record.joinedAyat.back())});
+  } else {
+    line1 =
+        Format(" {0} - {1} {2}", {suraName, content::LocalizationHelper::Localize("Aya"),
+                                  std::to_string(content::QuranIndex::IdToPos(record.ID).second)});
+  }
+  const std::string line2 = Format("{0}", {content::LocalizationHelper::Localize("LevelTitle")});
+  ShowHeaderInfor({line1, line2});
+
+  // The board manager makes the buttons interactable once the board has opened.
+  Boosters().VisibleButtonBooster(false);
+  Boosters().hideBoosterButtons(true);
+
+  if (board::TesselContainerManager* board = BoardManager()) {
+    board->gameObject().SetActive(true);
+    board->SetUp();
+  } else {
+    engine::Log::Error(std::string(kTag) + "no board manager in the scene");
+  }
+  if (WordHintTileManager* hints = HintRows()) hints->Reset();
+  if (ShowWordSelected* s = Selected()) s->SetUp();
+
+  dailyChallengeMode_ = dailyChallenge;
+  SaveData("notDef");
+}
+
+void GameManager::SetCurrentLevelData(const std::string& level, bool ayaPart) {
+  if (ayaPart && currentLevelData) {
+    if (!currentLevelData->SetUpPart())
+      engine::Log::Warning(std::string(kTag) + "level " + currentLevelData->ID +
+                           " has no part left");
+  } else {
+    try {
+      loadQuranIndex();
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string(kTag) + "the Quran index cannot be read: " + e.what());
+    }
+    currentLevelData = std::make_unique<content::LevelData>(
+        *this, quranIndex_, content::ResourceTextLoader(engine::Resources::Default()),
+        scene().random());
+    // A bad identifier or missing text leaves a record with no words: the level has no board
+    // and is won at once, and the log says why.
+    currentLevelData->SetUp(level);
+  }
+  if (!makeLevelPositionMode)
+    if (SolvedWordsManager* verse = Verse()) verse->createWords(*currentLevelData);
+}
+
+void GameManager::LoadLayerLevelData() {
+  layerSplit_.resetHandAdvance = [this] { Boosters().resetHandAdvance(); };
+  if (currentLevelData) layerSplit_.LoadLayerLevelData(*currentLevelData);
+}
+
+std::string GameManager::CurrentLevelResourceName() const {
+  const content::LevelData* level = currentLevelData.get();
+  return level && level->textAsset ? level->textAsset->name : std::string();
+}
+
+// ------------------------------------------------------------------- Judging a selection
+
+bool GameManager::ShowWord(board::TesselObj* tessel, bool useBooster) {
+  if (!tessel) return false;
+  const engine::Ref<board::TesselContainer> targeted(CurrentLayer());
+
+  selectedWord += tessel->word;
+  auto known = std::find_if(tesselsSelected.begin(), tesselsSelected.end(),
+                            [&](const auto& entry) { return entry.first.get() == tessel; });
+  if (known == tesselsSelected.end()) tesselsSelected.emplace_back(tessel, tessel->word);
+  // The later steps of this word work on their own copy: a new selection started before the
+  // completion runs must not change which cells it removes.
+  const SelectedCells snapshot = tesselsSelected;
+
+  ShowSelectedText(selectedWord);
+  const int i = IsWordInLevel();
+  if (i >= 0) {
+    if (SolvedWordsManager* verse = Verse()) verse->showWord(selectedWord);
+
+    // A path over cells laid for other words (equal letters elsewhere) is accepted; its
+    // letters still fly to the word's own tiles, and the board is reshuffled since the other
+    // words lost letters.
+    bool foreign = false;
+    if (!snapshot.empty()) {
+      const board::TesselObj* first = snapshot.front().first.get();
+      const int32_t k = first ? first->GetKeyWord() : -1;
+      for (const auto& [cellRef, letter] : snapshot) {
+        const board::TesselObj* cell = cellRef.get();
+        if (!cell || cell->GetKeyWord() != k || cell->GetKeyWord() != i) foreign = true;
+      }
+    }
+    if (foreign) {
+      std::vector<engine::Ref<engine::SceneObject>> targets;
+      if (auto it = tesselsLayer.find(selectedWord); it != tesselsLayer.end())
+        for (const auto& own : it->second)
+          if (const board::TesselObj* cell = own.get()) targets.push_back(cell->Target);
+      for (size_t n = 0; n < snapshot.size() && n < targets.size(); ++n)
+        if (board::TesselObj* cell = snapshot[n].first.get()) cell->Target = targets[n];
+      Timer::Schedule(this, FREE_SHUFFLE_DELAY_SECONDS, [this, targeted] {
+        board::TesselContainer* layer = targeted.get();
+        if (layer && layer->hasNotSolved()) Boosters().OnEventBoosterShuffle(true);
+      });
+    }
+
+    if (currentLevelData) currentLevelData->FoundWord(selectedWord);
+    Timer::Schedule(this,
+                    useBooster ? COMPLETE_BOOSTER_WORD_DELAY_SECONDS : COMPLETE_WORD_DELAY_SECONDS,
+                    [this, snapshot, targeted] { CompleteWord(snapshot, targeted); });
+    helpAdvance = false;
+    Boosters().resetHandAdvance();
+  } else if (helpAdvance && tessel == helpCuTar.get()) {
+    if (board::TesselContainer* layer = targeted.get())
+      Boosters().ShowAdvanceHelp(*layer, helpSteps);
+    ++helpSteps;
+  }
+  return false;
+}
+
+void GameManager::CompleteWord(const SelectedCells& snapshot,
+                               const engine::Ref<board::TesselContainer>& targeted) {
+  Boosters().VisibleButtonBooster(true);
+  Sound().SoundPlayOneShot(kSoundWordCorrect);
+  for (const auto& [cellRef, letter] : snapshot) {
+    board::TesselObj* cell = cellRef.get();
+    if (!cell) continue;
+    cell->DestroyWord();
+    // The layer is gone when the player left the game screen meanwhile.
+    if (board::TesselContainer* layer = targeted.get()) layer->RemoveTesselFound(cell);
+  }
+  ShowSelectedTextLater(SHOW_SELECTED_AFTER_FOUND_SECONDS);
+  if (TextShowEffect* praise = Praise()) praise->ShowTextEffect(textEffectIndex);
+  ++textEffectIndex;
+  SelectedWrongWord();
+}
+
+int GameManager::IsWordInLevel() const {
+  const board::TesselContainer* layer = CurrentLayer();
+  if (!layer) return -1;
+  const content::WordList& words = layer->ActualWordDatas;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const auto& w = words[i];
+    if (w && !w->completed && !w->isIgnored && w->word == selectedWord) return int(i);
+  }
+  return -1;
+}
+
+void GameManager::RemoveWord(board::TesselObj* tessel) {
+  std::erase_if(tesselsSelected, [&](const auto& entry) { return entry.first.get() == tessel; });
+  selectedWord.clear();
+  for (const auto& [cell, letter] : tesselsSelected) selectedWord += letter;
+  ShowSelectedText(selectedWord);
+}
+
+void GameManager::SelectedWrongWord() {
+  Sound().SoundPlayOneShot(kSoundWordWrong);
+  for (const auto& [cellRef, letter] : tesselsSelected)
+    if (board::TesselObj* cell = cellRef.get()) cell->SetSelected(false, true);
+  tesselsSelected.clear();
+  selectedWord.clear();
+  ShowSelectedTextLater(SHOW_SELECTED_AFTER_END_SECONDS);
+  if (helpAdvance) Boosters().getAdvanceHelp();
+}
+
+void GameManager::getAdvanceHelp() { Boosters().getAdvanceHelp(); }
+
+// ---------------------------------------------------------------------- Win and parts
+
+void GameManager::WinGame() {
+  if (!play_) return;
+  Boosters().hideBoosterButtons(false);
+  play_ = false;
+  Timer::Schedule(this, WIN_DELAY_SECONDS, [this] { WinAfterDelay(); });
+}
+
+void GameManager::WinAfterDelay() {
+  // The player left the game screen: nothing is booked.
+  if (CurrentScreenId() != kGameScreen) return;
+  content::LevelData* record = currentLevelData.get();
+  if (record && record->hasAyaParts) {
+    if (auto* b = nextPartBt.get()) b->SetActive(true);
+    ++winsShown_;
+    return;
+  }
+  const int parts = record ? std::max<int>(int(record->partArray.size()), 1) : 1;
+  const int ayat = record ? std::max<int>(int(record->joinedAyat.size()), 1) : 1;
+  AnalyticsHook().EventLevelEnd(LevelPosition(), parts, ayat);
+  if (auto* popups = PopUpFrameWork::PopupManager::instance.get()) popups->Show(kWinPopup);
+  ++winsShown_;
+  if (SolvedWordsManager* verse = Verse()) verse->ShowFullAya();
+}
+
+void GameManager::ClickNextPartBut() {
+  if (!currentLevelData) return;
+  SetUpGame(currentLevelData->ID, false, true);
+}
+
+// -------------------------------------------------------- Header, sura start, visibility
+
+void GameManager::ShowHeaderInfor(const std::vector<std::string>& infors) {
+  for (auto& box : textInfors)
+    if (engine::TextBox* b = box.get()) b->gameObject().SetActive(false);
+  if (infors.size() > textInfors.size())
+    engine::Log::Warning(std::string(kTag) + "more header lines than boxes");
+  for (size_t i = 0; i < infors.size() && i < textInfors.size(); ++i) {
+    engine::TextBox* b = textInfors[i].get();
+    if (!b) continue;
+    b->gameObject().SetActive(true);
+    b->text = infors[i];
+    engine::SetArabicText(*b, infors[i]);
+  }
+}
+
+void GameManager::SuraStartMessage(bool show) {
+  auto* popups = PopUpFrameWork::PopupManager::instance.get();
+  if (!show) {
+    if (popups) popups->Hide(kSuraStartPopup);
+    return;
+  }
+  const int suraNumber = currentLevelData ? currentLevelData->cuAya.first : 0;
+  const content::QuranIndexSura* sura = quranIndex_.Sura(suraNumber);
+  if (engine::RtlText* title = suraStartMessageTitle.get())
+    title->SetText(sura ? sura->sura_name : std::string());
+  // Sura 9 opens without the basmalah.
+  if (auto* b = basmalah.get()) b->SetActive(suraNumber != 9);
+  if (popups) popups->Show(kSuraStartPopup);
+}
+
+engine::Routine GameManager::ScaleAnimation(engine::SceneObject* rect, float scale) {
+  return ScalePulse(rect, scale);
+}
+
+void GameManager::VisibleShowObjOnMenu(bool visible) {
+  for (auto& o : objsNotShowOnMenu)
+    if (engine::SceneObject* obj = o.get()) obj->SetActive(visible);
+}
+
+void GameManager::VisibleShowObjOnGame(bool visible) {
+  for (auto& o : objsNotShowOnGame)
+    if (engine::SceneObject* obj = o.get()) obj->SetActive(visible);
+}
+
+// ------------------------------------------------------------------------------- Board
+
+void GameManager::AddTesselLayer(const board::TesselsLayer& map) {
+  tesselsLayer.clear();
+  for (const auto& [text, cells] : map) {
+    auto& refs = tesselsLayer[text];
+    for (board::TesselObj* cell : cells) refs.emplace_back(cell);
+  }
+}
+
+// ----------------------------------------------------------------- Saved state and host
+
+void GameManager::updateCurrentAya(const std::string& id) {
+  if (onUpdateCurrentAya) onUpdateCurrentAya(id);
+}
+
+void GameManager::addAyaProgress(int sura, int aya) {
+  if (onAddAyaProgress) onAddAyaProgress(sura, aya);
+}
+
+void GameManager::SaveData(const std::string& caller) {
+  (saving ? *saving : defaultSaving_).SaveData(caller);
+}
+
+}  // namespace level

@@ -1,0 +1,340 @@
+#include "level/GameScreenBuilder.h"
+
+#include <typeindex>
+
+#include "board/TesselLayerBuilder.h"
+#include "board/effects/CurveMove.h"
+#include "board/effects/EffectManager.h"
+#include "board/effects/EffectsTemplates.h"
+#include "board/effects/SpriteManager.h"
+#include "board/effects/TemplateContainer.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/rtl_text.h"
+#include "engine/widgets.h"
+#include "level/ShowWordSelected.h"
+#include "level/SolvedWordsManager.h"
+#include "level/VerseTemplates.h"
+#include "level/WordHintTileManager.h"
+#include "ui/timer.h"
+
+namespace level {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec2;
+
+namespace {
+
+constexpr Color kScreenBack = Color::Hex(0x1D4E45);
+constexpr Color kPanel = Color::Hex(0x0A2E29, 0.92f);
+constexpr Color kCream = Color::Hex(0xF5E9D7);
+constexpr Color kGold = Color::Hex(0xFFB400);
+constexpr Color kDim = Color{0, 0, 0, 0.6f};
+constexpr Color kButton = Color::Hex(0xE8A33C);
+constexpr Color kButtonText = Color::Hex(0x3B2414);
+
+// The basmalah as it opens every sura but the ninth.
+constexpr const char* kBasmalah =
+    "\u0628\u0650\u0633\u0652\u0645\u0650 \u0671\u0644\u0644\u0651\u064E\u0647\u0650 "
+    "\u0671\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u064E\u0640\u0670\u0646\u0650 "
+    "\u0671\u0644\u0631\u0651\u064E\u062D\u0650\u064A\u0645\u0650";
+constexpr const char* kNextPartText =
+    "\u0627\u0644\u062C\u0632\u0621 \u0627\u0644\u062A\u0627\u0644\u064A";
+constexpr const char* kNextAyaText =
+    "\u0627\u0644\u0622\u064A\u0629 \u0627\u0644\u062A\u0627\u0644\u064A\u0629";
+constexpr const char* kWinTitle = "\u0623\u062D\u0633\u0646\u062A";
+
+template <class T>
+T* Registered(engine::Scene& scene) {
+  if (auto* c = scene.Registered(std::type_index(typeid(T)))) return static_cast<T*>(c);
+  return scene.FindObjectOfType<T>(true);
+}
+
+SceneObject* Child(SceneObject& parent, const std::string& name, Vec2 size, Vec2 position = {}) {
+  SceneObject* o = parent.AddChild(name);
+  o->rect.sizeDelta = size;
+  o->rect.anchoredPosition = position;
+  return o;
+}
+
+SceneObject* Stretched(SceneObject& parent, const std::string& name) {
+  SceneObject* o = parent.AddChild(name);
+  o->rect.Stretch();
+  return o;
+}
+
+engine::Image* AddImage(SceneObject& o, Color color, bool takesTouches) {
+  auto* image = o.AddComponent<engine::Image>();
+  image->color = color;
+  image->raycastTarget = takesTouches;
+  return image;
+}
+
+engine::Image* AddPanel(SceneObject& o, Color color, float radius) {
+  auto* image = AddImage(o, color, true);
+  image->shape = engine::Image::Shape::RoundedRectangle;
+  image->cornerRadius = radius;
+  return image;
+}
+
+engine::TextBox* AddText(SceneObject& o, const std::string& text, const char* font, float size,
+                         Color color) {
+  auto* box = o.AddComponent<engine::TextBox>(text);
+  box->font = font;
+  box->fontSize = size;
+  box->color = color;
+  box->alignment = engine::TextAlign::Center;
+  box->verticalAlignment = engine::VerticalAlign::Middle;
+  return box;
+}
+
+// A rounded button with a centred label.
+engine::Button* AddButton(SceneObject& parent, const std::string& name, const std::string& label,
+                          Vec2 size, Vec2 position) {
+  SceneObject* o = Child(parent, name, size, position);
+  AddPanel(*o, kButton, size.y / 2);
+  auto* button = o->AddComponent<engine::Button>();
+  button->pressScale = 0.96f;
+  SceneObject* text = Child(*o, "Label", size);
+  engine::SetArabicText(*AddText(*text, label, "ui", 52, kButtonText), label);
+  return button;
+}
+
+// Letters of found words fly at the authored speed of the screen.
+engine::Template WithFlightSpeed(engine::Template layer, float speed) {
+  return [layer = std::move(layer), speed](SceneObject* parent) -> SceneObject* {
+    SceneObject* o = layer ? layer(parent) : nullptr;
+    if (!o) return nullptr;
+    std::vector<board::CurveMove*> movers;
+    o->GetComponentsInChildren(movers, true);
+    for (board::CurveMove* m : movers) m->speed = speed;
+    return o;
+  };
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------- GameScreenObj
+
+void GameScreenObj::Show(bool back, bool immediate) {
+  if (GameManager* gm = gameManager.get()) {
+    gm->VisibleShowObjOnMenu(true);
+    gm->VisibleShowObjOnGame(false);
+  }
+  ScreenObj::Show(back, immediate);
+}
+
+void GameScreenObj::Hide(bool back, bool immediate) {
+  GameManager* gm = gameManager.get();
+  if (gm) {
+    gm->VisibleShowObjOnMenu(false);
+    gm->VisibleShowObjOnGame(true);
+  }
+  if (auto* effects = Registered<board::EffectManager>(scene())) effects->HideAllTrail();
+  board::TesselContainerManager* board = gm ? gm->tesselContainerManager.get() : nullptr;
+  if (!board) board = Registered<board::TesselContainerManager>(scene());
+  if (board) {
+    if (board::TesselContainer* layer = board->GetCurrentTesselLayer()) layer->Reset();
+    board->Reset();
+  }
+  if (gm) gm->ShowHeaderInfor({""});
+  if (auto* popups = PopUpFrameWork::PopupManager::instance.get())
+    popups->Hide(GameManager::kWinPopup);
+  ScreenObj::Hide(back, immediate);
+}
+
+// ------------------------------------------------------------------------------ WinPanel
+
+void WinPanel::OnShowing(const PopUpFrameWork::PopupData& /*inData*/) {
+  GameManager* gm = gameManager.get();
+  if (!gm) return;
+  gm->Sound().SoundPlayOneShot(kSoundCompleteLevel);
+  if (engine::TextBox* box = positionText.get()) {
+    const content::LevelData* level = gm->GetCurrentLevelData();
+    const std::string text = level ? gm->quranIndex().IdToStringPos(level->ID) : std::string();
+    box->text = text;
+    engine::SetArabicText(*box, text);
+  }
+}
+
+void WinPanel::ClickNext() {
+  Hide(false);
+  if (onNext) onNext();
+}
+
+// --------------------------------------------------------------------------------- Build
+
+GameScreen BuildGameScreen(engine::Scene& scene, const GameScreenSetup& setup) {
+  GameScreen out;
+  SceneObject* canvas = setup.parent ? setup.parent : &scene.root();
+
+  SceneObject* managers = canvas->FindChild("Managers");
+  if (!managers) managers = canvas->AddChild("Managers");
+  auto* content = managers->AddChild("GameScreenContent")->AddComponent<GameScreenContent>();
+  content->grid = board::LoadBoardGrid(board::DefaultResourceReader());
+  if (!content->grid.ok()) {
+    out.error = "the board grid cannot be read: " + content->grid.error;
+    return out;
+  }
+
+  auto* sprites = Registered<board::SpriteManager>(scene);
+  if (!sprites) sprites = managers->AddChild("SpriteManager")->AddComponent<board::SpriteManager>();
+  auto* templates = Registered<board::TemplateContainer>(scene);
+  if (!templates)
+    templates = managers->AddChild("TemplateContainer")->AddComponent<board::TemplateContainer>();
+  board::InstallEffectTemplates(*templates);
+  InstallVerseTemplates(*templates);
+  board::BoardSetup boardSetup;
+  boardSetup.grid = &content->grid.grid;
+  boardSetup.readResource = board::DefaultResourceReader();
+  boardSetup.pictures = sprites;
+  templates->tesselContainerTemplate =
+      WithFlightSpeed(board::TesselLayerTemplate(boardSetup), setup.letterFlightSpeed);
+
+  auto* gm = managers->AddChild("GameManager")->AddComponent<GameManager>();
+  out.gameManager = gm;
+
+  // ---- the screen "game" ----
+  SceneObject* screenObj = Stretched(*canvas, "GameScreen");
+  auto* screen = screenObj->AddComponent<GameScreenObj>();
+  screen->id = GameManager::kGameScreen;
+  screen->gameManager = gm;
+  out.screen = screen;
+  AddImage(*Stretched(*screenObj, "Background"), kScreenBack, false);
+
+  SceneObject* verseArea = Child(*screenObj, "VerseArea", VERSE_DISPLAY_SIZE, {0, GAME_VERSE_Y});
+  SceneObject* verseBack = Stretched(*verseArea, "Panel");
+  AddPanel(*verseBack, kPanel, 28)->raycastTarget = false;
+  SceneObject* hintArea = Child(*screenObj, "HintRowsArea", HINT_ROWS_SIZE, {0, GAME_HINT_ROWS_Y});
+  SceneObject* selectedArea = Child(*screenObj, "SelectedArea", {900, 96}, {0, GAME_SELECTED_Y});
+
+  SceneObject* boardArea =
+      Child(*screenObj, "BoardArea", {GAME_BOARD_SIZE, GAME_BOARD_SIZE}, {0, GAME_BOARD_Y});
+  auto* boardManager = boardArea->AddComponent<board::TesselContainerManager>();
+  out.board = boardManager;
+
+  // Drawn over the board: the arrows of the selection and the booster trails.
+  if (!Registered<board::EffectManager>(scene))
+    Stretched(*screenObj, "Effects")->AddComponent<board::EffectManager>();
+
+  SceneObject* praiseArea = Child(*screenObj, "PraiseArea", {760, 220}, {0, GAME_BOARD_Y});
+  engine::Button* nextPart =
+      AddButton(*screenObj, "NextPartButton", kNextPartText, {560, 150}, {0, GAME_BOARD_Y});
+  engine::Ref<GameManager> gmRef(gm);
+  nextPart->onClick.AddListener([gmRef] {
+    if (GameManager* g = gmRef.get()) g->ClickNextPartBut();
+  });
+  nextPart->gameObject().SetActive(false);
+  out.nextPartButton = &nextPart->gameObject();
+
+  VerseAndHintParents parents;
+  parents.verse = verseArea;
+  parents.hintRows = hintArea;
+  parents.selectedWord = selectedArea;
+  parents.praise = praiseArea;
+  VerseAndHintObjects displays = BuildVerseAndHints(parents, gm);
+  out.verse = displays.solvedWords;
+  out.hintRows = displays.hintRows;
+  out.selectedWord = displays.selectedWord;
+  out.praise = displays.praise;
+
+  // ---- the header, above every screen ----
+  SceneObject* header = Child(*canvas, "Header", {1080, 160}, {0, GAME_HEADER_Y});
+  SceneObject* line1 = Child(*header, "Line1", {1040, 70}, {0, 30});
+  SceneObject* line2 = Child(*header, "Line2", {1040, 56}, {0, -38});
+  gm->textInfors = {AddText(*line1, "", "ui", 46, kCream), AddText(*line2, "", "ui", 34, kGold)};
+
+  // ---- popups ----
+  auto* popups = PopUpFrameWork::PopupManager::instance.get();
+  if (!popups) popups = Stretched(*canvas, "Popups")->AddComponent<PopUpFrameWork::PopupManager>();
+  out.popups = popups;
+  SceneObject* popupParent = &popups->gameObject();
+
+  SceneObject* suraObj = Stretched(*popupParent, "SuraStart");
+  AddImage(*suraObj, kDim, true);
+  auto* sura = suraObj->AddComponent<SuraStartPopup>();
+  auto* suraClose = suraObj->AddComponent<engine::Button>();
+  engine::Ref<SuraStartPopup> suraRef(sura);
+  suraClose->onClick.AddListener([suraRef] {
+    if (SuraStartPopup* p = suraRef.get()) p->Hide(false);
+  });
+  SceneObject* suraPanel = Child(*suraObj, "Panel", {920, 520}, {0, 120});
+  AddPanel(*suraPanel, kPanel, 40)->raycastTarget = false;
+  SceneObject* suraTitle = Child(*suraPanel, "Title", {860, 120}, {0, 150});
+  AddText(*suraTitle, "", "ui", 72, kGold);
+  gm->suraStartMessageTitle = suraTitle->AddComponent<engine::RtlText>();
+  SceneObject* basmalah = Child(*suraPanel, "Basmalah", {860, 200}, {0, -60});
+  AddText(*basmalah, kBasmalah, "verse", 64, kCream);
+  gm->basmalah = basmalah;
+  suraObj->SetActive(false);
+  out.suraStart = sura;
+
+  SceneObject* winObj = Stretched(*popupParent, "Win");
+  AddImage(*winObj, kDim, true);
+  auto* win = winObj->AddComponent<WinPanel>();
+  win->gameManager = gm;
+  SceneObject* winPanel = Child(*winObj, "Panel", {880, 640}, {0, 80});
+  AddPanel(*winPanel, kPanel, 40);
+  SceneObject* winTitle = Child(*winPanel, "Title", {820, 140}, {0, 200});
+  engine::SetArabicText(*AddText(*winTitle, kWinTitle, "ui", 96, kGold), kWinTitle);
+  SceneObject* winPosition = Child(*winPanel, "Position", {820, 100}, {0, 40});
+  win->positionText = AddText(*winPosition, "", "ui", 54, kCream);
+  engine::Button* winNext = AddButton(*winPanel, "NextButton", kNextAyaText, {560, 140}, {0, -180});
+  engine::Ref<WinPanel> winRef(win);
+  winNext->onClick.AddListener([winRef] {
+    if (WinPanel* p = winRef.get()) p->ClickNext();
+  });
+  winObj->SetActive(false);
+  out.win = win;
+  popups->popupInfos.push_back({GameManager::kSuraStartPopup, sura});
+  popups->popupInfos.push_back({GameManager::kWinPopup, win});
+
+  // ---- screens ----
+  auto* screens = Registered<ScreenObjFrameWork::ScreenObjManager>(scene);
+  if (!screens) {
+    screens = managers->AddChild("ScreenObjManager")
+                  ->AddComponent<ScreenObjFrameWork::ScreenObjManager>();
+    // A new manager starts on "Splash": a plain one, under the game screen.
+    SceneObject* splashObj = Stretched(*canvas, "Splash");
+    splashObj->SetSiblingIndex(screenObj->GetSiblingIndex());
+    AddImage(*splashObj, kScreenBack, false);
+    auto* splash = splashObj->AddComponent<ScreenObjFrameWork::ScreenObj>();
+    splash->id = "Splash";
+    screens->screens.push_back(splash);
+  }
+  screens->screens.push_back(screen);
+  out.screens = screens;
+
+  // ---- the level controller's references ----
+  gm->tesselContainerManager = boardManager;
+  gm->solvedWordsManager = out.verse;
+  gm->wordHintTileManager = out.hintRows;
+  gm->showWordSelected = out.selectedWord;
+  gm->textShowEffect = out.praise;
+  gm->nextPartBt = &nextPart->gameObject();
+  boardManager->gameManager = gm;
+  boardManager->wordHintHost = out.hintRows;
+  boardManager->boosterHost = &gm->Boosters();
+  if (setup.audio) {
+    const std::string root =
+        setup.assetsRoot.empty() ? engine::Resources::Default().root().string() : setup.assetsRoot;
+    content->sounds = std::make_unique<EffectSounds>(*setup.audio, root);
+    gm->sound = content->sounds.get();
+  }
+  return out;
+}
+
+void StartLevelOnGameScreen(const GameScreen& screen, const std::string& levelId) {
+  GameManager* gm = screen.gameManager;
+  if (!gm) return;
+  engine::Ref<GameManager> gmRef(gm);
+  engine::Ref<ScreenObjFrameWork::ScreenObjManager> screens(screen.screens);
+  // The screen manager shows its first screen when it starts; the game comes after that.
+  Timer::Schedule(gm, 0, [gmRef, screens, levelId] {
+    if (auto* s = screens.get()) s->Show(GameManager::kGameScreen);
+    if (GameManager* g = gmRef.get()) g->SetUpGame(levelId, false, false);
+  });
+}
+
+}  // namespace level
