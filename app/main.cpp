@@ -5,6 +5,7 @@
 
 #include "app/app_context.h"
 #include "app/content_check.h"
+#include "app/level_scene.h"
 #include "app/options.h"
 #include "app/sample_scene.h"
 #include "board/MakeTemplates.h"
@@ -45,7 +46,12 @@ int Run(hexaya::AppContext& app) {
   {
     engine::Scene scene;
     if (o.seed) scene.random().Seed(*o.seed);
-    hexaya::BuildSampleScene(scene, app);
+    if (o.level.empty()) {
+      hexaya::BuildSampleScene(scene, app);
+    } else if (std::string why; !hexaya::BuildLevelScene(scene, app, &why)) {
+      engine::Log::Error("content error: " + why);
+      return kExitContent;
+    }
     if (!o.screenshot.empty()) {
       uint64_t frames = o.frames.value_or(hexaya::kDefaultScreenshotFrames);
       bool ok = engine::RenderToPng(scene, o.screenshot, o.width, o.height,
