@@ -149,6 +149,7 @@ void Button::OnPointerDown(const PointerEvent&) {
   scaleBeforePress_ = rect().localScale;
   if (pressScale != 1.0f) rect().localScale = scaleBeforePress_ * pressScale;
   ApplyTint();
+  onPointerDown.Invoke();
 }
 
 void Button::Release() {

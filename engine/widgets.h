@@ -96,6 +96,8 @@ class Button : public Component,
                public IPointerUpHandler {
  public:
   Event<> onClick;
+  // Called when a pointer goes down on it while it is interactable (press sounds).
+  Event<> onPointerDown;
   bool interactable = true;
   Color pressedTint = Color{0.78f, 0.78f, 0.78f, 1};
   Color disabledTint = Color{0.6f, 0.6f, 0.6f, 0.6f};

@@ -1,0 +1,94 @@
+// HTTP GET on a worker thread, with completions handed back to the main thread.
+//
+//   engine::HttpClient http(scene, {.totalTimeoutSeconds = 20});
+//   engine::HttpRequest req = http.Get(url, [](engine::HttpResponse r) { ... });
+//
+// Only http and https addresses are fetched (redirects included; an https request never
+// follows a redirect down to http), the body is capped in size and the transfer in time.
+// The callback runs inside Scene::Frame, at the step that drains posted work, never on the
+// worker. Dropping or cancelling the HttpRequest guarantees the callback will not run, so a
+// requester that goes away cannot be called back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+namespace detail {
+struct HttpShared;
+}
+
+struct HttpOptions {
+  double connectTimeoutSeconds = 10;
+  double totalTimeoutSeconds = 60;       // the whole transfer, redirects included
+  std::size_t maxBodyBytes = 16u << 20;  // larger bodies fail the request
+  int maxRedirects = 5;
+};
+
+struct HttpResponse {
+  bool ok = false;  // transfer completed with a 2xx status
+  long status = 0;  // HTTP status, 0 when no response arrived
+  std::vector<uint8_t> body;
+  std::string error;  // why it failed, for the log; empty when ok
+};
+
+// The caller's handle on one request. Movable; destroying it cancels the request.
+class HttpRequest {
+ public:
+  struct State;
+  HttpRequest() = default;
+  explicit HttpRequest(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  HttpRequest(HttpRequest&&) noexcept = default;
+  HttpRequest& operator=(HttpRequest&& o) noexcept;
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
+  ~HttpRequest() { Cancel(); }
+
+  // Stops the transfer; the callback will not run. No effect once it has run.
+  void Cancel();
+  // True from the start until the callback has run or the request was cancelled.
+  bool pending() const;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+class HttpClient {
+ public:
+  using Callback = std::function<void(HttpResponse)>;
+
+  // Completions are posted to `scene`, which must outlive this client.
+  explicit HttpClient(Scene& scene, HttpOptions options = {});
+  // Cancels every request and joins the worker; callbacks of requests not yet delivered
+  // never run.
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Starts a GET of `url`. An address that is not http or https fails without any network
+  // use (its callback still comes through the scene, like every other completion).
+  HttpRequest Get(const std::string& url, Callback done);
+
+  const HttpOptions& options() const { return options_; }
+
+  // Whether `url` names an http or https resource (scheme compared without case).
+  static bool IsAllowedUrl(std::string_view url);
+
+ private:
+  void Run();
+
+  Scene& scene_;
+  HttpOptions options_;
+  std::shared_ptr<detail::HttpShared> shared_;
+  std::thread worker_;
+};
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+// The HTTP client against a real server on 127.0.0.1: downloads and their limits (status,
+// time, size), the scheme allow-list, delivery on the main thread, cancellation, and decoding
+// a downloaded Ogg Vorbis clip in memory.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "engine/audio.h"
+#include "engine/http.h"
+#include "engine/http_test_server.h"
+#include "engine/log.h"
+#include "engine/platform/sdl_audio.h"
+#include "engine/scene.h"
+
+using namespace engine;
+using testing_http::TestHttpServer;
+
+namespace {
+
+std::string ReadAsset(const std::string& rel) {
+  const char* root = std::getenv("HEXAYA_ASSETS");
+  std::filesystem::path p = std::filesystem::path(root ? root : HEXAYA_SOURCE_ASSETS) / rel;
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs frames until done() holds; false after a generous limit (a guard against hanging,
+// not a time the test expects).
+bool PumpUntil(Scene& scene, const std::function<bool()>& done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    scene.Frame(1.0f / 60);
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clip = ReadAsset("sounds/Button.ogg");
+    ASSERT_GT(clip.size(), 100u);
+    server.Reply("/clip.ogg", 200, clip);
+    server.Reply("/missing.ogg", 404, "not here");
+    server.Silent("/slow.ogg");
+    server.Endless("/big-declared.ogg", true);
+    server.Endless("/big-streamed.ogg", false);
+    server.Reply("/to-clip", 302, "", "Location: /clip.ogg\r\n");
+    server.Reply("/to-file", 302, "", "Location: file:///etc/passwd\r\n");
+    server.Reply("/to-ftp", 302, "", "Location: ftp://127.0.0.1/x\r\n");
+  }
+
+  // One GET with its own client; the response once delivered.
+  HttpResponse Fetch(const std::string& url, HttpOptions options) {
+    HttpClient http(scene, options);
+    std::optional<HttpResponse> got;
+    HttpRequest req = http.Get(url, [&](HttpResponse r) { got = std::move(r); });
+    EXPECT_TRUE(PumpUntil(scene, [&] { return got.has_value(); })) << url;
+    EXPECT_FALSE(req.pending());
+    return got ? std::move(*got) : HttpResponse{};
+  }
+
+  TestHttpServer server;  // first: outlives every client below
+  Scene scene;
+  std::string clip;
+  HttpOptions quick{
+      .connectTimeoutSeconds = 5, .totalTimeoutSeconds = 0.4, .maxBodyBytes = 1 << 20};
+};
+
+TEST_F(HttpClientTest, DownloadsABodyWholeAndDeliversItOnTheMainThread) {
+  HttpClient http(scene, quick);
+  std::optional<HttpResponse> got;
+  std::thread::id deliveredOn;
+  HttpRequest req = http.Get(server.Url("/clip.ogg"), [&](HttpResponse r) {
+    deliveredOn = std::this_thread::get_id();
+    got = std::move(r);
+  });
+  EXPECT_TRUE(req.pending());
+  ASSERT_TRUE(PumpUntil(scene, [&] { return got.has_value(); }));
+  EXPECT_EQ(deliveredOn, std::this_thread::get_id());
+  EXPECT_TRUE(got->ok) << got->error;
+  EXPECT_EQ(got->status, 200);
+  EXPECT_TRUE(got->error.empty());
+  EXPECT_EQ(std::string(got->body.begin(), got->body.end()), clip);
+  EXPECT_FALSE(req.pending());
+
+  // Same-scheme redirects are followed.
+  HttpResponse redirected = Fetch(server.Url("/to-clip"), quick);
+  EXPECT_TRUE(redirected.ok) << redirected.error;
+  EXPECT_EQ(redirected.body.size(), clip.size());
+}
+
+TEST_F(HttpClientTest, FailuresCarryTheirReasonAndNoBody) {
+  struct Case {
+    std::string url;
+    long status;
+    std::string errorHas;
+  };
+  const std::string closed = "http://127.0.0.1:" + std::to_string(testing_http::ClosedPort());
+  const std::vector<Case> cases = {
+      {server.Url("/missing.ogg"), 404, "HTTP status 404"},
+      {server.Url("/slow.ogg"), 0, "imed out"},  // "Operation timed out after ..."
+      {server.Url("/big-declared.ogg"), 200, "larger than 1048576 bytes"},
+      {server.Url("/big-streamed.ogg"), 200, "larger than 1048576 bytes"},
+      {closed + "/clip.ogg", 0, ""},
+      {server.Url("/to-file"), 302, ""},
+      {server.Url("/to-ftp"), 302, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    HttpResponse r = Fetch(c.url, quick);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_FALSE(r.error.empty());
+    if (c.status) {
+      EXPECT_EQ(r.status, c.status);
+    }
+    if (!c.errorHas.empty()) {
+      EXPECT_NE(r.error.find(c.errorHas), std::string::npos) << r.error;
+    }
+  }
+  // The size cap ended the endless bodies: the client hung up on both.
+  EXPECT_TRUE(server.WaitHangUp("/big-declared.ogg"));
+  EXPECT_TRUE(server.WaitHangUp("/big-streamed.ogg"));
+  // Redirects to other schemes were never followed anywhere.
+  EXPECT_EQ(server.Requests("/etc/passwd"), 0);
+  EXPECT_EQ(server.Requests("/x"), 0);
+}
+
+TEST_F(HttpClientTest, OnlyHttpAndHttpsAddressesAreFetched) {
+  for (const std::string url :
+       {"file:///etc/passwd", "ftp://127.0.0.1/clip.ogg", "gopher://127.0.0.1/", "", "clip.ogg",
+        "127.0.0.1/clip.ogg", "httpx://127.0.0.1/", "javascript:alert(1)", " http://127.0.0.1/"}) {
+    SCOPED_TRACE(url);
+    EXPECT_FALSE(HttpClient::IsAllowedUrl(url));
+    HttpResponse r = Fetch(url, quick);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("refused"), std::string::npos) << r.error;
+  }
+  EXPECT_EQ(server.TotalRequests(), 0);
+  for (const std::string url : {"http://a/", "https://a/b.ogg", "HTTPS://a/", "Http://a"})
+    EXPECT_TRUE(HttpClient::IsAllowedUrl(url)) << url;
+}
+
+TEST_F(HttpClientTest, ARequestInFlightDoesNotHoldUpAnother) {
+  HttpClient http(scene, {.totalTimeoutSeconds = 120});
+  bool slowDone = false;
+  std::optional<HttpResponse> fast;
+  HttpRequest slow = http.Get(server.Url("/slow.ogg"), [&](HttpResponse) { slowDone = true; });
+  ASSERT_TRUE(server.WaitRequests("/slow.ogg", 1));
+  HttpRequest quickReq = http.Get(server.Url("/clip.ogg"), [&](HttpResponse r) { fast = r; });
+  ASSERT_TRUE(PumpUntil(scene, [&] { return fast.has_value(); }));
+  EXPECT_TRUE(fast->ok);
+  EXPECT_FALSE(slowDone);
+  EXPECT_TRUE(slow.pending());
+}
+
+TEST_F(HttpClientTest, CancellingStopsTheTransferAndTheCallbackNeverRuns) {
+  // A long time limit: only the cancel can end these transfers.
+  HttpClient http(scene, {.totalTimeoutSeconds = 120});
+  int calls = 0;
+  HttpRequest req = http.Get(server.Url("/slow.ogg"), [&](HttpResponse) { ++calls; });
+  ASSERT_TRUE(server.WaitRequests("/slow.ogg", 1));
+  req.Cancel();
+  EXPECT_FALSE(req.pending());
+  EXPECT_TRUE(server.WaitHangUp("/slow.ogg"));
+
+  // Dropping the handle cancels too, even when the answer is already on its way.
+  {
+    HttpRequest dropped = http.Get(server.Url("/clip.ogg"), [&](HttpResponse) { ++calls; });
+    ASSERT_TRUE(server.WaitRequests("/clip.ogg", 1));
+  }
+  // A later request completes, so everything posted before it has been drained.
+  bool after = false;
+  HttpRequest last = http.Get(server.Url("/missing.ogg"), [&](HttpResponse) { after = true; });
+  ASSERT_TRUE(PumpUntil(scene, [&] { return after; }));
+  for (int i = 0; i < 3; ++i) scene.Frame(1.0f / 60);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientEndsItsTransfersWithoutCallingBack) {
+  int calls = 0;
+  HttpRequest slow, fast;
+  {
+    HttpClient http(scene, {.totalTimeoutSeconds = 120});
+    slow = http.Get(server.Url("/slow.ogg"), [&](HttpResponse) { ++calls; });
+    fast = http.Get(server.Url("/clip.ogg"), [&](HttpResponse) { ++calls; });
+    ASSERT_TRUE(server.WaitRequests("/slow.ogg", 1));
+  }
+  EXPECT_TRUE(server.WaitHangUp("/slow.ogg"));
+  for (int i = 0; i < 3; ++i) scene.Frame(1.0f / 60);
+  EXPECT_EQ(calls, 0);
+  slow.Cancel();  // handles outliving their client are harmless
+}
+
+TEST_F(HttpClientTest, ADownloadedOggClipDecodesInMemoryAndPlays) {
+  HttpResponse r = Fetch(server.Url("/clip.ogg"), quick);
+  ASSERT_TRUE(r.ok) << r.error;
+
+  std::unique_ptr<Audio> audio = OpenAudio();  // the dummy driver under the test runner
+  if (!audio->audible()) GTEST_SKIP() << "no SDL audio device here";
+  AudioClipPtr decoded = audio->LoadClipFromMemory(r.body, "Button");
+  ASSERT_NE(decoded, nullptr);
+  auto voice = audio->CreateSource("audioSource");
+  voice->clip = decoded;
+  voice->Play();
+  EXPECT_TRUE(voice->IsPlaying());
+  voice->Stop();
+
+  // A body that only looks like Ogg is refused and logged, not played.
+  Log::Capture log;
+  std::vector<uint8_t> broken(r.body.begin(), r.body.begin() + 64);
+  broken.resize(400, 0x55);
+  EXPECT_EQ(audio->LoadClipFromMemory(broken, "broken"), nullptr);
+  EXPECT_TRUE(log.Contains("broken"));
+}
+
+}  // namespace
