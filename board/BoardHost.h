@@ -140,6 +140,22 @@ class IBoosterHost {
   virtual void VisibleButtonBoosterDelay(bool visible) = 0;
 };
 
+// What a layer's booster routines (the full-word reveal, the guided help's steps) ask of the
+// booster manager and the guided help above the board. Whoever starts one of those routines
+// sets the layer's boosterHost first.
+class ILayerBoosterHost {
+ public:
+  virtual ~ILayerBoosterHost() = default;
+  // The game screen is the one shown; a reveal stops at its next step otherwise.
+  virtual bool IsGameScreenShown() const { return true; }
+  // The guided help's pointing hand (it carries a MoveTo); null when there is none.
+  virtual engine::SceneObject* GetHand() const { return nullptr; }
+  // Shows the instruction box with this text.
+  virtual void ShowHelpAdvanceBox(const std::string& /*text*/) {}
+  // The cell the guided help points at from now on.
+  virtual void SetHelpCuTar(TesselObj* /*cell*/) {}
+};
+
 // The letter pictures and cell backgrounds of the sprite table (Part of the visual effects,
 // which live above the board). A letter is drawn as text; its picture, when the table has
 // one, is drawn instead.

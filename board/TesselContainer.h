@@ -81,6 +81,26 @@ class TesselContainer : public engine::Component {
   // Binds every cell in play to the hint tile its letter flies to.
   void SetTargetMoveTesselObj();
 
+  // Booster routines (BoosterRoutines.cpp); they reach the guided help through boosterHost and
+  // end quietly when the layer goes away meanwhile.
+  ILayerBoosterHost* boosterHost = nullptr;
+  // Selects the letters of the first open word one by one for the player: trails fly from
+  // `position` (world units) to each cell, or with isHelp the hand walks to them.
+  engine::Routine BoosterShowFullWordOnLayer(engine::Vec2 position, bool isHelp);
+  // One step of the guided help: the instruction for `step`, the cell at that place of the
+  // list marked and pointed at by the hand. Nothing when the list is shorter.
+  engine::Routine ShowAdvanceHelp(int32_t step);
+  // Drops the completed cells and fillers from the front of tesselObjsInGame.
+  void DropLeadingDoneCells();
+
+  static constexpr float FULL_WORD_STEP_SECONDS = 0.2f;
+  static constexpr float FULL_WORD_HELP_STEP_SECONDS = 0.5f;
+  static constexpr float ADVANCE_HELP_WAIT_SECONDS = 0.02f;
+  static constexpr engine::Color ADVANCE_HELP_LETTER_COLOR{50 / 255.0f, 150 / 255.0f, 100 / 255.0f,
+                                                           1};
+  // The instruction texts of the guided help: the first letter, the next letter, the rest.
+  static const char* AdvanceHelpText(int32_t step);
+
   static constexpr float APPEAR_STEP_SECONDS = 0.02f;
   static constexpr float OPEN_PAUSE_SECONDS = 0.3f;
   static constexpr float HIDE_LAYER_SECONDS = 0.5f;

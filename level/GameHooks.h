@@ -20,12 +20,39 @@ class TesselObj;
 
 namespace level {
 
-// Level start and end events (AnalyticsHelper).
+// Which help was used, as reported.
+enum class HelpUseKind : int32_t {
+  ProgramHelp = 0,
+  LetterHelp = 1,
+  WordHelp = 2,
+  Reshuffel = 3,
+  None = 4
+};
+
+// The text sent for a help kind; empty for None or a value outside the enumeration.
+inline const char* HelpUseKindString(HelpUseKind kind) {
+  switch (kind) {
+    case HelpUseKind::ProgramHelp:
+      return "program help";
+    case HelpUseKind::LetterHelp:
+      return "letter help";
+    case HelpUseKind::WordHelp:
+      return "word help";
+    case HelpUseKind::Reshuffel:
+      return "reshuffel";
+    case HelpUseKind::None:
+      break;
+  }
+  return "";
+}
+
+// Level start and end events and help uses (AnalyticsHelper).
 class LevelAnalytics {
  public:
   virtual ~LevelAnalytics() = default;
   virtual void EventLevelStart(const std::string& /*path*/, int /*sections*/, int /*ayat*/) {}
   virtual void EventLevelEnd(const std::string& /*path*/, int /*sections*/, int /*ayat*/) {}
+  virtual void EventHelpUse(HelpUseKind /*kind*/, const std::string& /*path*/) {}
 };
 
 // Writing the saved state (GameManager.SaveData of the saved-state collaborator).
@@ -53,6 +80,12 @@ class LevelBoosters : public board::IBoosterHost {
   virtual void resetHandAdvance() {}
   virtual void getAdvanceHelp() {}
   virtual void ShowAdvanceHelp(board::TesselContainer& /*layer*/, int32_t /*step*/) {}
+  // The guided full-word reveal after a pause (a routine on the level controller).
+  virtual void getHelp() {}
+  // Whether the player may buy a help for `value` gold.
+  virtual bool CanBuy(int32_t /*value*/) { return true; }
+  // Reports a help use with the level's position.
+  virtual void useHelpEvent(HelpUseKind /*kind*/) {}
 };
 
 // One-shot effects and the recitation player (SoundManager).

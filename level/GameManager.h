@@ -146,6 +146,11 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   bool Play() const override { return play_; }
   bool hasHelp() const override { return hasHelp_; }
   void getAdvanceHelp() override;
+  // The guided help and the purchase check live with the boosters; these forward to them.
+  void resetHandAdvance() { Boosters().resetHandAdvance(); }
+  void getHelp() { Boosters().getHelp(); }
+  bool CanBuy(int32_t value) { return Boosters().CanBuy(value); }
+  void useHelpEvent(HelpUseKind kind) { Boosters().useHelpEvent(kind); }
   bool makeLevelPosition() const override { return makeLevelPositionMode; }
   bool GetMakeLevelPosition() const { return makeLevelPositionMode; }
   int TOTAL_SHUFFLE_GIRD_ONE_LEVEL() const override { return totalShuffleGirdOneLevel; }
@@ -180,6 +185,9 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   LevelAnalytics& AnalyticsHook() { return analytics ? *analytics : defaultAnalytics_; }
   LevelSound& Sound();
 
+  // The first aya of the level (the group's first for a joined group) as a position text.
+  std::string LevelPosition() const;
+
   // Wins seen by the delayed step (the popup or the next-part button), for checks.
   int winsShown() const { return winsShown_; }
 
@@ -191,8 +199,6 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   void CompleteWord(const SelectedCells& snapshot,
                     const engine::Ref<board::TesselContainer>& layer);
   void WinAfterDelay();
-  // The first aya of the level (the group's first for a joined group) as a position text.
-  std::string LevelPosition() const;
   std::string CurrentScreenId() const;
   board::TesselContainer* CurrentLayer() const;
   board::TesselContainerManager* BoardManager() const;
