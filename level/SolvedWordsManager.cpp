@@ -7,6 +7,7 @@
 #include "board/effects/TemplateContainer.h"
 #include "content/localization_helper.h"
 #include "engine/log.h"
+#include "engine/text.h"
 #include "engine/widgets_layout.h"
 #include "level/VerseTemplates.h"
 
@@ -26,6 +27,18 @@ const engine::Template& Pick(engine::Scene& scene,
     if (t) return t;
   }
   return stock;
+}
+
+// The verse face, or the interface face for a token the verse face cannot draw (the "*"
+// between joined ayat), so that no token shows as empty boxes.
+std::string FaceFor(const std::string& token, const std::string& verseFace) {
+  engine::TextEngine& text = engine::TextEngine::Shared();
+  if (!text.HasFont(verseFace)) return verseFace;
+  for (char32_t cp : engine::DecodeUtf8(token)) {
+    if (cp == U' ' || engine::TextEngine::IsCombiningMark(cp)) continue;
+    if (text.NominalGlyph(verseFace, cp) == 0) return "ui";
+  }
+  return verseFace;
 }
 
 // Lays out the object and every fitting group below it now.
@@ -85,6 +98,8 @@ void SolvedWord::Setup(const std::string& word, bool enabled, int hintShow) {
   if (engine::RtlText* t = wText.get()) {
     t->text = word;
     if (engine::TextBox* box = TextBoxOf()) {
+      if (verseFace_.empty()) verseFace_ = box->font;
+      box->font = FaceFor(word, verseFace_);
       box->text = word;  // at once, so that the width is known before the next frame
       box->color = VERSE_CREAM;
     }

@@ -77,6 +77,7 @@ class SolvedWord : public engine::Component {
  private:
   void ShowText(bool on);
   void FitWidth();
+  std::string verseFace_;  // the template's face
 };
 
 // ------------------------------------------------------------------------------------ FullAya

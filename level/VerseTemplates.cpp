@@ -126,7 +126,7 @@ const engine::Template& StockSolvedLetter() {
         underline->raycastTarget = false;
         slot->line = underline;
         SceneObject* letter = Child(o, "Letter", {VERSE_SLOT_WIDTH + 10, 52}, {0, 6});
-        slot->lettetText = AddText(*letter, "ui", 34, VERSE_CREAM);
+        slot->lettetText = AddText(*letter, "ui", 28, VERSE_CREAM);
         slot->lettetText->wrapping = false;
         SceneObject* done = Child(o, "Completed", {VERSE_SLOT_WIDTH, VERSE_WORD_HEIGHT});
         done->SetActive(false);

@@ -22,7 +22,7 @@ class TextShowEffect;
 
 inline constexpr float VERSE_FONT_SIZE = 46;
 inline constexpr float VERSE_WORD_HEIGHT = 86;  // height of a line of words
-inline constexpr float VERSE_SLOT_WIDTH = 28;   // one letter slot of a word to find
+inline constexpr float VERSE_SLOT_WIDTH = 34;   // one letter slot of a word to find
 inline constexpr float VERSE_SLOT_SPACING = 3;
 inline constexpr float VERSE_FULL_FONT_SIZE = 42;
 inline constexpr engine::Vec2 VERSE_DISPLAY_SIZE{1000, 430};

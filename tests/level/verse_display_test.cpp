@@ -1,0 +1,190 @@
+// The verse display: which tokens show, slots of the words to find and their hint letters,
+// found words in orange, line breaks by the width estimate, the full text after the last part.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "board/Letters.h"
+#include "content/localization_helper.h"
+#include "verse_fixture.h"
+
+namespace versetest {
+namespace {
+
+using content::LocalizationHelper;
+using level::SolvedWord;
+
+const std::string kOpen = "\uFD3F", kClose = "\uFD3E";
+
+TEST_F(VerseScene, PauseMarksAndEmptyTokensLeaveNoObjectOtherMarksShow) {
+  Show({"قُلۡ", "\u06DA", "", "\u06D6", "\u06D7", "\u06DB", "\u06D9", "\u06DE", "هُوَ", "*", "لَا"}, {});
+  EXPECT_EQ(Shown(), (std::vector<std::string>{kOpen, "قُلۡ", "\u06DE", "هُوَ", "*", "لَا", kClose}));
+  for (SolvedWord* w : verse->WordObjects()) EXPECT_TRUE(w->ShowsText()) << w->theWord;
+}
+
+TEST_F(VerseScene, PauseSymbolTestMatchesOnlyTheFiveMarksAndTheEmptyText) {
+  struct Case {
+    std::string token;
+    bool hidden;
+  } cases[] = {
+      {"\u06DB", true}, {"\u06D6", true},   {"\u06DA", true},  {"\u06D7", true},
+      {"\u06D9", true}, {"", true},         {"\u06DE", false}, {"\u06E9", false},
+      {"*", false},     {" \u06DA", false}, {"\u06D8", false}, {"لا", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(verse->quranSymbol(c.token), c.hidden) << c.token;
+}
+
+TEST_F(VerseScene, WordToFindShowsOneSlotPerLetterWithItsHintsOnlyAtTheFirstPlace) {
+  auto allah = Entry("الله");
+  allah->hintShow = 2;
+  Show({"ٱللَّهُ", "أَحَدٌ", "ٱللَّهُ"}, {allah});
+  SolvedWord* first = WordAt(1);
+  SolvedWord* other = WordAt(2);
+  SolvedWord* second = WordAt(3);
+  ASSERT_TRUE(first && other && second);
+  EXPECT_FALSE(first->ShowsText());
+  EXPECT_TRUE(other->ShowsText());  // not a word of the level
+  EXPECT_EQ(Slots(*first), (std::vector<std::string>{"ا", "ل", "", ""}));
+  EXPECT_EQ(Slots(*second), (std::vector<std::string>{"", "", "", ""}));
+
+  verse->showHint("ٱللَّهُ", 2);
+  EXPECT_EQ(Slots(*first), (std::vector<std::string>{"ا", "ل", "ل", ""}));
+  EXPECT_EQ(Slots(*second), (std::vector<std::string>{"", "", "", ""}));
+  verse->showHint("الله", 9);  // past the word: nothing
+  verse->showHint("غير", 0);   // not shown: nothing
+  EXPECT_EQ(Slots(*first), (std::vector<std::string>{"ا", "ل", "ل", ""}));
+
+  const float slotsWidth = first->gameObject().Size().x;
+  verse->showWord("الله");
+  for (SolvedWord* w : {first, second}) {
+    EXPECT_TRUE(w->ShowsText());
+    ASSERT_TRUE(w->TextBoxOf());
+    EXPECT_EQ(w->TextBoxOf()->color, level::VERSE_ORANGE);
+    EXPECT_EQ(w->TextBoxOf()->text, "ٱللَّهُ");
+  }
+  EXPECT_NE(first->gameObject().Size().x, slotsWidth);  // the word took its text's width
+  EXPECT_EQ(other->TextBoxOf()->color, level::VERSE_CREAM);
+}
+
+TEST_F(VerseScene, TokensDifferingOnlyInMarksOrTatweelAreOneWord) {
+  auto word = Entry("الحي");
+  Show({"ٱلۡحَيُّ", "الحـي", "الحي"}, {word});
+  ASSERT_EQ(verse->wordsObjs.count("الحي"), 1u);
+  EXPECT_EQ(verse->wordsObjs["الحي"].size(), 3u);
+  for (size_t i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(WordAt(i));
+    EXPECT_FALSE(WordAt(i)->ShowsText());
+    EXPECT_EQ(WordAt(i)->lettersObj.size(), 4u);
+  }
+  verse->showWord("ٱلۡحَيُّ");
+  for (size_t i = 1; i <= 3; ++i) EXPECT_TRUE(WordAt(i)->ShowsText());
+}
+
+TEST_F(VerseScene, FoundBeforeTheBuildShowsAsTextAndFillersNeverMatch) {
+  auto found = Entry("هو");
+  found->completed = true;
+  Show({"هُوَ", "وَ"}, {found, Entry("و", /*filler=*/true)});
+  ASSERT_TRUE(WordAt(1) && WordAt(2));
+  EXPECT_TRUE(WordAt(1)->ShowsText());
+  EXPECT_EQ(WordAt(1)->TextBoxOf()->color, level::VERSE_CREAM);
+  EXPECT_TRUE(WordAt(2)->ShowsText());
+  EXPECT_EQ((level::SolvedWordsManager::checkInCompleted("و", record.wordsInLevel)),
+            (level::SolvedWordsManager::WordStatus{false, false, 0}));
+}
+
+TEST_F(VerseScene, WordsAppearOneAfterAnotherAndARebuildStartsAfresh) {
+  std::vector<std::string> tokens(20, "لَا");
+  record.finalWordArray = tokens;
+  verse->createWords(record);
+  EXPECT_EQ(Shown(), std::vector<std::string>{kOpen});
+  Run(0.1f);
+  const size_t partway = Shown().size();
+  EXPECT_GT(partway, 1u);
+  EXPECT_LT(partway, 22u);
+  // A new level before the build ended: only its own words.
+  record.finalWordArray = {"هُوَ"};
+  verse->createWords(record);
+  Run(0.2f);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{kOpen, "هُوَ", kClose}));
+}
+
+// The first line of 2:255, twice, so that it wraps at both widths.
+const std::vector<std::string> kLongAya = [] {
+  std::vector<std::string> once = {"ٱللَّهُ",   "لَآ", "إِلَٰهَ",    "إِلَّا", "هُوَ",  "ٱلۡحَيُّ", "ٱلۡقَيُّومُ",
+                                   "\u06DA", "لَا", "تَأۡخُذُهُۥ", "سِنَةࣱ", "وَلَا", "نَوۡمࣱ",  "\u06DA"};
+  std::vector<std::string> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  return twice;
+}();
+
+class VerseLines : public VerseScene, public ::testing::WithParamInterface<float> {};
+
+TEST_P(VerseLines, BreakBeforeTheWordThatBringsTheEstimateWithinTheMargin) {
+  const float width = GetParam();
+  verse->gameObject().rect.sizeDelta.x = width;
+  auto hidden = Entry("تأخذه");  // slots are wider than text per letter
+  Show(kLongAya, {hidden, Entry("نوم")});
+  EXPECT_EQ(verse->fullWidth, width);
+
+  ASSERT_EQ(verse->gameObject().ChildCount(), 1u);
+  engine::SceneObject* group = verse->gameObject().Child(0);
+  ASSERT_GT(group->ChildCount(), 1u);
+  std::vector<std::string> order;
+  float previousLine = 0;
+  for (size_t l = 0; l < group->ChildCount(); ++l) {
+    engine::SceneObject* line = group->Child(l);
+    float before = 0;  // the estimate's sum over the words placed earlier on this line
+    for (size_t j = 0; j < line->ChildCount(); ++j) {
+      auto* w = line->Child(j)->GetComponent<SolvedWord>();
+      ASSERT_TRUE(w);
+      order.push_back(w->theWord);
+      const float letters = level::VERSE_LETTER_ESTIMATE *
+                            float(board::LetterCount(LocalizationHelper::filterW(w->theWord)));
+      if (j == 0 && l > 0) {
+        EXPECT_GE(previousLine + letters, width - level::VERSE_LINE_MARGIN) << w->theWord;
+      }
+      if (j > 0) {
+        EXPECT_LT(before + letters, width - level::VERSE_LINE_MARGIN) << w->theWord;
+      }
+      before += w->gameObject().Size().x + level::VERSE_WORD_GAP;
+    }
+    previousLine = before;
+    EXPECT_LE(before - level::VERSE_WORD_GAP, width) << "line " << l << " runs past the display";
+  }
+  std::vector<std::string> expected{kOpen};
+  for (const std::string& t : kLongAya)
+    if (!verse->quranSymbol(t)) expected.push_back(t);
+  expected.push_back(kClose);
+  EXPECT_EQ(order, expected);  // first words on the top line, in reading order
+
+  // Lines stack downward and words run from right to left.
+  engine::SceneObject* top = group->Child(0);
+  EXPECT_GT(top->CanvasPosition().y, group->Child(1)->CanvasPosition().y);
+  EXPECT_GT(top->Child(0)->CanvasPosition().x, top->Child(1)->CanvasPosition().x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, VerseLines, ::testing::Values(1000.0f, 600.0f));
+
+TEST_F(VerseScene, FullTextReplacesTheWordsOnlyForAnAyaWithParts) {
+  Show({"قُلۡ", "هُوَ"}, {});
+  verse->ShowFullAya();  // no parts: the words stay
+  Run(0.05f);
+  EXPECT_EQ(Shown().size(), 4u);
+
+  record.ayaTextParts.emplace();  // every part played
+  record.fullText = "قُلۡ هُوَ ٱللَّهُ أَحَدٌ ";
+  verse->ShowFullAya();
+  Run(0.05f);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(verse->wordsObjs.empty());
+  auto* full = verse->gameObject().GetComponentInChildren<level::FullAya>();
+  ASSERT_TRUE(full);
+  auto* box = full->GetComponent<engine::TextBox>();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->color, level::VERSE_CREAM);
+  EXPECT_NE(box->text.find("أَحَدٌ"), std::string::npos);
+  EXPECT_LE(full->gameObject().Size().y, verse->gameObject().Size().y);
+}
+
+}  // namespace
+}  // namespace versetest
