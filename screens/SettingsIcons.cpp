@@ -1,0 +1,192 @@
+#include "screens/SettingsIcons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+namespace screens {
+
+namespace {
+
+// Shapes in unit coordinates, y pointing down.
+struct P {
+  float x, y;
+};
+
+float Length(float x, float y) { return std::sqrt(x * x + y * y); }
+
+bool Circle(P p, float cx, float cy, float r) { return Length(p.x - cx, p.y - cy) <= r; }
+
+bool Box(P p, float x0, float y0, float x1, float y1) {
+  return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+}
+
+// Distance from p to the segment a-b.
+float SegmentDistance(P p, P a, P b) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  float t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+  t = std::clamp(t, 0.0f, 1.0f);
+  return Length(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+bool Capsule(P p, P a, P b, float halfWidth) { return SegmentDistance(p, a, b) <= halfWidth; }
+
+// Even-odd rule.
+bool Polygon(P p, const std::vector<P>& pts) {
+  bool inside = false;
+  for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+    const P& a = pts[i];
+    const P& b = pts[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+      inside = !inside;
+  }
+  return inside;
+}
+
+// Angle of p about the centre in degrees, 0 pointing right, growing clockwise (y down).
+float AngleDeg(P p, float cx, float cy) {
+  return std::atan2(p.y - cy, p.x - cx) * 180.0f / std::numbers::pi_v<float>;
+}
+
+bool Gear(P p) {
+  const float d = Length(p.x - 0.5f, p.y - 0.5f);
+  if (d < 0.14f) return false;
+  if (d <= 0.31f) return true;
+  if (d > 0.45f) return false;
+  // Eight teeth: near one of the spokes every 45 degrees.
+  float a = AngleDeg(p, 0.5f, 0.5f) + 360.0f;
+  a = std::fmod(a + 22.5f, 45.0f) - 22.5f;
+  const float across = d * std::sin(a * std::numbers::pi_v<float> / 180.0f);
+  return std::abs(across) <= 0.07f;
+}
+
+bool Music(P p) {
+  const std::vector<P> beam{{0.40f, 0.20f}, {0.80f, 0.12f}, {0.80f, 0.24f}, {0.40f, 0.32f}};
+  auto head = [&](float cx, float cy) {
+    const float x = (p.x - cx) / 0.13f, y = (p.y - cy) / 0.095f;
+    return x * x + y * y <= 1;
+  };
+  return head(0.30f, 0.74f) || head(0.70f, 0.66f) || Box(p, 0.38f, 0.22f, 0.43f, 0.74f) ||
+         Box(p, 0.78f, 0.14f, 0.83f, 0.66f) || Polygon(p, beam);
+}
+
+bool Sound(P p) {
+  const std::vector<P> cone{{0.30f, 0.38f}, {0.52f, 0.18f}, {0.52f, 0.82f}, {0.30f, 0.62f}};
+  if (Box(p, 0.12f, 0.38f, 0.31f, 0.62f) || Polygon(p, cone)) return true;
+  const float a = AngleDeg(p, 0.50f, 0.50f);
+  if (p.x < 0.58f || std::abs(a) > 50) return false;
+  const float d = Length(p.x - 0.50f, p.y - 0.50f);
+  return (d >= 0.16f && d <= 0.22f) || (d >= 0.30f && d <= 0.36f);
+}
+
+bool SuraList(P p) {
+  for (float y : {0.28f, 0.50f, 0.72f})
+    if (Circle(p, 0.80f, y, 0.065f) || Capsule(p, {0.20f, y}, {0.64f, y}, 0.045f)) return true;
+  return false;
+}
+
+bool About(P p) {
+  if (!Circle(p, 0.5f, 0.5f, 0.42f)) return false;
+  const bool dot = Circle(p, 0.5f, 0.29f, 0.065f);
+  const bool stem = Capsule(p, {0.5f, 0.45f}, {0.5f, 0.73f}, 0.055f);
+  return !(dot || stem);
+}
+
+bool Help(P p) {
+  if (!Circle(p, 0.5f, 0.5f, 0.42f)) return false;
+  // The question mark: an arc over the top and round the right, a short stem and a dot.
+  const float d = Length(p.x - 0.5f, p.y - 0.40f);
+  const float a = AngleDeg(p, 0.5f, 0.40f);  // -180..180, negative above the centre
+  const bool arc = d >= 0.085f && d <= 0.15f && (a <= 80 || a >= 170);
+  const bool stem = Capsule(p, {0.5f, 0.52f}, {0.5f, 0.60f}, 0.035f);
+  const bool dot = Circle(p, 0.5f, 0.72f, 0.045f);
+  return !(arc || stem || dot);
+}
+
+bool Sliders(P p) {
+  const float ys[] = {0.26f, 0.50f, 0.74f};
+  const float knobs[] = {0.66f, 0.34f, 0.58f};
+  for (int i = 0; i < 3; ++i)
+    if (Capsule(p, {0.16f, ys[i]}, {0.84f, ys[i]}, 0.03f) || Circle(p, knobs[i], ys[i], 0.085f))
+      return true;
+  return false;
+}
+
+bool Share(P p) {
+  const P a{0.72f, 0.24f}, b{0.28f, 0.50f}, c{0.72f, 0.76f};
+  return Circle(p, a.x, a.y, 0.11f) || Circle(p, b.x, b.y, 0.11f) || Circle(p, c.x, c.y, 0.11f) ||
+         Capsule(p, a, b, 0.035f) || Capsule(p, b, c, 0.035f);
+}
+
+bool Rate(P p) {
+  static const std::vector<P> star = [] {
+    std::vector<P> pts;
+    for (int i = 0; i < 10; ++i) {
+      const float r = i % 2 == 0 ? 0.44f : 0.19f;
+      const float a = (-90.0f + 36.0f * i) * std::numbers::pi_v<float> / 180.0f;
+      pts.push_back({0.5f + r * std::cos(a), 0.54f + r * std::sin(a)});
+    }
+    return pts;
+  }();
+  return Polygon(p, star);
+}
+
+std::function<bool(P)> ShapeOf(SettingsIcon icon) {
+  switch (icon) {
+    case SettingsIcon::Gear:
+      return Gear;
+    case SettingsIcon::Music:
+      return Music;
+    case SettingsIcon::Sound:
+      return Sound;
+    case SettingsIcon::SuraList:
+      return SuraList;
+    case SettingsIcon::About:
+      return About;
+    case SettingsIcon::Help:
+      return Help;
+    case SettingsIcon::Settings:
+      return Sliders;
+    case SettingsIcon::Share:
+      return Share;
+    case SettingsIcon::Rate:
+      return Rate;
+  }
+  return Gear;
+}
+
+}  // namespace
+
+engine::TexturePtr MakeSettingsIcon(SettingsIcon icon, int sizePx, bool crossed) {
+  sizePx = std::clamp(sizePx, 8, 1024);
+  const std::function<bool(P)> shape = ShapeOf(icon);
+  // The slash, with a transparent margin so it reads over the shape.
+  const P s0{0.14f, 0.14f}, s1{0.86f, 0.86f};
+  auto inside = [&](P p) {
+    if (!crossed) return shape(p);
+    const float d = SegmentDistance(p, s0, s1);
+    if (d <= 0.045f) return true;
+    return d > 0.10f && shape(p);
+  };
+
+  constexpr int kSamples = 4;  // per axis: 16 samples a pixel smooth the edges
+  engine::Bitmap bitmap(sizePx, sizePx);
+  for (int y = 0; y < sizePx; ++y) {
+    for (int x = 0; x < sizePx; ++x) {
+      int hits = 0;
+      for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const P p{(x + (sx + 0.5f) / kSamples) / sizePx, (y + (sy + 0.5f) / kSamples) / sizePx};
+          if (inside(p)) ++hits;
+        }
+      uint8_t* px = bitmap.At(x, y);
+      px[0] = px[1] = px[2] = 255;
+      px[3] = static_cast<uint8_t>(hits * 255 / (kSamples * kSamples));
+    }
+  }
+  return std::make_shared<engine::Texture>(std::move(bitmap));
+}
+
+}  // namespace screens

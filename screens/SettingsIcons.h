@@ -1,0 +1,14 @@
+// The pictures of the settings column, drawn at start: white shapes on transparent pixels, so
+// that an Image tints them with its colour.
+#pragma once
+
+#include "engine/render.h"
+
+namespace screens {
+
+enum class SettingsIcon { Gear, Music, Sound, SuraList, About, Help, Settings, Share, Rate };
+
+// A sizePx x sizePx picture of the icon; with crossed, a slash runs across it (the muted look).
+engine::TexturePtr MakeSettingsIcon(SettingsIcon icon, int sizePx = 128, bool crossed = false);
+
+}  // namespace screens
