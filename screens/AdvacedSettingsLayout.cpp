@@ -1,0 +1,123 @@
+// The authored form of the settings screen: a cream card on the green screen, laid out for the
+// 1080 x 1920 canvas below the game header, right to left.
+#include <string>
+
+#include "engine/log.h"
+#include "screens/AdvacedSettings.h"
+#include "screens/ScreensLook.h"
+
+namespace screens {
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec2;
+
+constexpr float kRowLabelX = 230;  // right half: what the row sets
+constexpr float kSwitchX = -230;   // left half: the switch
+
+// A track with a knob in it; the track is the button.
+engine::Button* AddSwitch(SceneObject* parent, const std::string& name, Vec2 size, Vec2 position,
+                          SceneObject** knobOut) {
+  SceneObject* track = look::AddObject(parent, name, size, position);
+  look::AddShape(track, look::kPale, engine::Image::Shape::RoundedRectangle, size.y / 2);
+  auto* button = track->AddComponent<engine::Button>();
+  button->pressScale = 0.97f;
+  SceneObject* knob = look::AddObject(track, name + "Knob", {size.y - 8, size.y - 8}, {0, 0});
+  look::AddShape(knob, look::kGold, engine::Image::Shape::Circle, 0, false);
+  *knobOut = knob;
+  return button;
+}
+
+OptionButton* AddOption(SceneObject* parent, player::Ranges range, float y) {
+  const std::string key(player::RangeName(range));
+  SceneObject* o = look::AddObject(parent, "option" + key, {900, 112}, {0, y});
+  engine::Image* image = look::AddShape(o, look::kPale, engine::Image::Shape::RoundedRectangle, 30);
+  auto* button = o->AddComponent<engine::Button>();
+  button->pressScale = 0.98f;
+  engine::TextBox* label = look::AddLabel(o, "label", {840, 100}, {0, 0}, 40, look::kInk);
+  auto* option = o->AddComponent<OptionButton>();
+  option->keyValue = key;
+  option->image = image;
+  option->tx = label;
+  option->images = {{nullptr, Color::Hex(look::kAccent), Color::White()},
+                    {nullptr, Color::Hex(look::kPale), Color::Hex(look::kInk)}};
+  option->SetValue(false);
+  return option;
+}
+
+}  // namespace
+
+AdvacedSettings* BuildAdvacedSettings(SceneObject* parent, ScreensHost* host) {
+  SceneObject* root = parent->AddChild(AdvacedSettings::kScreenId);
+  root->rect.Stretch();
+  look::AddShape(root, look::kBackground, engine::Image::Shape::Rectangle, 0);
+  auto* screen = root->AddComponent<AdvacedSettings>();
+  screen->id = AdvacedSettings::kScreenId;
+  screen->host = host;
+  engine::Ref<AdvacedSettings> ref(screen);
+
+  SceneObject* card = look::AddObject(root, "panel", {1000, 1600}, {0, -110});
+  look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 48);
+
+  // Difficulty: 1 on the right, 3 on the left, with the names under the track.
+  look::AddLabel(card, "difficultyLabel", {460, 90}, {kRowLabelX, 690}, 46, look::kInk,
+                 "مستوى الصعوبة", engine::TextAlign::Right);
+  SceneObject* knob = nullptr;
+  engine::Button* diff = AddSwitch(card, "diffLevelBg", {380, 96}, {kSwitchX, 690}, &knob);
+  screen->diffLevelBg = &diff->gameObject();
+  screen->diffLevelCircle = knob;
+  const float half = (380.0f - knob->rect.sizeDelta.x) / 2;
+  const char* names[] = {"سهل", "متوسط", "صعب"};
+  for (int i = 0; i < 3; ++i)
+    look::AddLabel(card, "difficulty" + std::to_string(i + 1), {160, 56},
+                   {kSwitchX + half - float(i) * half, 612}, 30, 0x6b7a72, names[i]);
+  diff->onClick.AddListener([ref] {
+    if (AdvacedSettings* s = ref.get()) s->switchDiffLevel();
+  });
+
+  // Random play: the knob on the left when on.
+  look::AddLabel(card, "randomLabel", {460, 90}, {kRowLabelX, 500}, 46, look::kInk,
+                 "ترتيب عشوائي للآيات", engine::TextAlign::Right);
+  engine::Button* random = AddSwitch(card, "randomBg", {200, 96}, {kSwitchX, 500}, &knob);
+  screen->randomBg = &random->gameObject();
+  screen->randomCircle = knob;
+  screen->randomOnColor = Color::Hex(look::kAccent);
+  screen->randomOffColor = Color::Hex(look::kMuted);
+  random->onClick.AddListener([ref] {
+    if (AdvacedSettings* s = ref.get()) s->switchRandom();
+  });
+
+  SceneObject* divider = look::AddObject(card, "divider", {900, 4}, {0, 410});
+  look::AddShape(divider, look::kPale, engine::Image::Shape::Rectangle, 0, false);
+
+  // The ranges, in range order, with the custom choice last.
+  look::AddLabel(card, "rangeTitle", {900, 80}, {0, 340}, 46, look::kInk, "نطاق القراءة",
+                 engine::TextAlign::Right);
+  float y = 230;
+  for (player::Ranges r : player::kAllRanges) {
+    screen->rangeOptButtons.push_back(AddOption(card, r, y));
+    y -= 128;
+  }
+
+  // The custom list area under "Custom", covered unless the custom range is in play.
+  SceneObject* custom = look::AddObject(card, "CustomListContainer", {900, 60}, {0, y + 46});
+  screen->CustomListContainer = custom;
+  screen->gotoSura = look::AddLabel(custom, "gotoSura", {440, 56}, {225, 0}, 32, 0x6b7a72,
+                                    "اختر السورة", engine::TextAlign::Right);
+  screen->gotoAya = look::AddLabel(custom, "gotoAya", {440, 56}, {-225, 0}, 32, 0x6b7a72,
+                                   "ثم الآية لتتابع منها", engine::TextAlign::Left);
+  SceneObject* cover = look::AddObject(card, "listCover", {900, 60}, {0, y + 46});
+  look::AddShape(cover, look::kCard, engine::Image::Shape::Rectangle, 0)->color =
+      Color::Hex(look::kCard, 0.55f);
+  screen->listCover = cover;
+
+  engine::Button* ok =
+      look::AddTextButton(card, "okButton", {420, 120}, {0, -720}, look::kAccent, "موافق");
+  ok->onClick.AddListener([ref] {
+    if (AdvacedSettings* s = ref.get()) s->ok();
+  });
+  return screen;
+}
+
+}  // namespace screens

@@ -1,0 +1,55 @@
+#include "screens/ScreensLook.h"
+
+#include "engine/rtl_text.h"
+
+namespace screens::look {
+
+engine::SceneObject* AddObject(engine::SceneObject* parent, const std::string& name,
+                               engine::Vec2 size, engine::Vec2 position) {
+  engine::SceneObject* o = parent->AddChild(name);
+  o->rect.sizeDelta = size;
+  o->rect.anchoredPosition = position;
+  return o;
+}
+
+engine::Image* AddShape(engine::SceneObject* o, unsigned colour, engine::Image::Shape shape,
+                        float cornerRadius, bool raycastTarget) {
+  auto* image = o->AddComponent<engine::Image>();
+  image->shape = shape;
+  image->cornerRadius = cornerRadius;
+  image->color = engine::Color::Hex(colour);
+  image->raycastTarget = raycastTarget;
+  return image;
+}
+
+engine::TextBox* AddLabel(engine::SceneObject* parent, const std::string& name, engine::Vec2 size,
+                          engine::Vec2 position, float fontSize, unsigned colour,
+                          const std::string& arabic, engine::TextAlign align) {
+  engine::SceneObject* o = AddObject(parent, name, size, position);
+  auto* box = o->AddComponent<engine::TextBox>();
+  box->fontSize = fontSize;
+  box->color = engine::Color::Hex(colour);
+  box->alignment = align;
+  box->wrapping = false;
+  if (!arabic.empty()) engine::SetArabicText(*box, arabic);
+  return box;
+}
+
+engine::Button* AddTextButton(engine::SceneObject* parent, const std::string& name,
+                              engine::Vec2 size, engine::Vec2 position, unsigned colour,
+                              const std::string& label, float fontSize) {
+  engine::SceneObject* o = AddObject(parent, name, size, position);
+  AddShape(o, colour, engine::Image::Shape::RoundedRectangle, size.y / 2);
+  auto* button = o->AddComponent<engine::Button>();
+  button->pressScale = 0.95f;
+  AddLabel(o, "label", {size.x - 40, size.y}, {0, 0}, fontSize, 0xffffff, label);
+  return button;
+}
+
+void SetRtl(engine::TextBox& box, const std::string& text) {
+  engine::SetArabicText(box, text);
+  // The shaping component keeps the last text it shaped when handed an empty one.
+  if (text.empty()) box.text.clear();
+}
+
+}  // namespace screens::look

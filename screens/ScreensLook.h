@@ -1,0 +1,45 @@
+// The look shared by the settings and levels screens: palette, text and button helpers that
+// build objects the way an authored screen would have them.
+#pragma once
+
+#include <string>
+
+#include "engine/scene.h"
+#include "engine/textbox.h"
+#include "engine/widgets.h"
+
+namespace screens::look {
+
+inline constexpr unsigned kBackground = 0x1d4e45;  // deep green of every screen
+inline constexpr unsigned kCard = 0xf7f1e3;        // cream cards and rows
+inline constexpr unsigned kInk = 0x1f3b34;         // text on cream
+inline constexpr unsigned kAccent = 0x2e7d5b;      // selected and primary buttons
+inline constexpr unsigned kGold = 0xf2c14e;        // knobs and markers
+inline constexpr unsigned kMuted = 0xc9c2b0;       // switched-off tracks, idle buttons
+inline constexpr unsigned kPale = 0xe9dcc0;        // idle option buttons
+
+// A child object with a size and a position relative to its parent's centre.
+engine::SceneObject* AddObject(engine::SceneObject* parent, const std::string& name,
+                               engine::Vec2 size, engine::Vec2 position);
+
+// A filled shape; it takes touches unless told otherwise.
+engine::Image* AddShape(engine::SceneObject* o, unsigned colour,
+                        engine::Image::Shape shape = engine::Image::Shape::RoundedRectangle,
+                        float cornerRadius = 24, bool raycastTarget = true);
+
+// A text box in the interface face. Arabic text goes through SetArabicText; other text (digits)
+// is set as it is, left to right.
+engine::TextBox* AddLabel(engine::SceneObject* parent, const std::string& name, engine::Vec2 size,
+                          engine::Vec2 position, float fontSize, unsigned colour,
+                          const std::string& arabic = {},
+                          engine::TextAlign align = engine::TextAlign::Center);
+
+// A rounded button with an Arabic label on it.
+engine::Button* AddTextButton(engine::SceneObject* parent, const std::string& name,
+                              engine::Vec2 size, engine::Vec2 position, unsigned colour,
+                              const std::string& label, float fontSize = 48);
+
+// Sets Arabic text through the interface face; an empty text also empties what the box shows.
+void SetRtl(engine::TextBox& box, const std::string& text);
+
+}  // namespace screens::look
