@@ -91,7 +91,12 @@ class GameFixture : public ::testing::Test {
   // (the sura start message tapped away).
   void Start(const std::string& id, int difficulty = 1) {
     gm()->GetDataInGame().diffLevel = difficulty;
-    level::StartLevelOnGameScreen(game, id);
+    if (game.screens->CurrentScreenId() == level::GameManager::kGameScreen) {
+      gm()->SetUpGame(id, false, false);
+    } else {
+      level::StartLevelOnGameScreen(game, id);
+      bot->Step();  // the screen manager starts, then the level is set up
+    }
     WaitForBoard();
   }
   void WaitForBoard() {
@@ -138,6 +143,36 @@ class GameFixture : public ::testing::Test {
     }
     ASSERT_FALSE(gm()->Play()) << "the level was not solved";
   }
+  // A path of neighbouring cells in play spelling `letters` that is not `own`, or empty.
+  static std::vector<board::TesselObj*> OtherPathSpelling(
+      const board::TesselContainer& l, const std::vector<std::string>& letters,
+      const std::vector<board::TesselObj*>& own) {
+    std::vector<board::TesselObj*> path;
+    std::function<bool(board::TesselObj*)> extend = [&](board::TesselObj* cell) -> bool {
+      path.push_back(cell);
+      if (path.size() == letters.size()) {
+        if (path != own) return true;
+      } else {
+        for (board::TesselObj* n : cell->GetTesselsConnectAround()) {
+          if (!n->gameObject().activeInHierarchy() || n->isCompleted) continue;
+          if (std::find(path.begin(), path.end(), n) != path.end()) continue;
+          if (n->word != letters[path.size()]) continue;
+          if (extend(n)) return true;
+        }
+      }
+      path.pop_back();
+      return false;
+    };
+    for (board::TesselObj* c : l.GetTesselObjsInGame())
+      if (!c->isCompleted && !letters.empty() && c->word == letters[0] && extend(c)) return path;
+    return {};
+  }
+  static std::vector<std::string> Letters(const std::vector<board::TesselObj*>& path) {
+    std::vector<std::string> out;
+    for (auto* c : path) out.push_back(c->word);
+    return out;
+  }
+
   // The verse display's word objects showing this normal form as found text.
   int VerseShowsFound(const std::string& word) const {
     auto it = game.verse->wordsObjs.find(word);
