@@ -24,6 +24,7 @@ struct HttpShared {
   bool stopping = false;                                     // guarded by mutex
   CURLM* multi = nullptr;  // set before the worker starts, cleared (under mutex) after it ends
   std::atomic<bool> closed{false};  // the client is gone: posted completions are dropped
+  std::atomic<std::size_t> finished{0};
 
   void Wake() {
     std::lock_guard lock(mutex);
@@ -67,6 +68,7 @@ void PostFailure(Scene& scene, const std::shared_ptr<State>& state,
   auto response = std::make_shared<HttpResponse>();
   response->error = std::move(error);
   scene.Post([state, shared, response] { Deliver(state, shared, std::move(*response)); });
+  ++shared->finished;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -199,6 +201,8 @@ HttpClient::~HttpClient() {
   if (multi) curl_multi_cleanup(multi);
 }
 
+std::size_t HttpClient::finishedRequests() const { return shared_->finished; }
+
 bool HttpClient::IsAllowedUrl(std::string_view url) {
   return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
@@ -230,6 +234,7 @@ void HttpClient::Run() {
     curl_multi_remove_handle(multi, (*it)->easy);
     curl_easy_cleanup((*it)->easy);
     (*it)->easy = nullptr;
+    ++shared_->finished;
     return active.erase(it);
   };
 
@@ -241,7 +246,10 @@ void HttpClient::Run() {
       fresh.swap(shared_->incoming);
     }
     for (auto& s : fresh) {
-      if (s->cancelled) continue;
+      if (s->cancelled) {
+        ++shared_->finished;
+        continue;
+      }
       std::string error;
       if (!Configure(*s, error)) {
         PostFailure(scene_, s, shared_, std::move(error));
@@ -267,9 +275,9 @@ void HttpClient::Run() {
       if (it == active.end()) continue;
       std::shared_ptr<State> s = *it;
       auto response = std::make_shared<HttpResponse>(Finish(*s, msg->data.result));
-      drop(it);
       auto shared = shared_;
       scene_.Post([s, shared, response] { Deliver(s, shared, std::move(*response)); });
+      drop(it);  // counts it, after the post
     }
     // Sleeps until a socket is ready, a timeout is due or the main thread wakes it.
     curl_multi_poll(multi, nullptr, 0, 1000, nullptr);

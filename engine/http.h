@@ -78,6 +78,10 @@ class HttpClient {
   HttpRequest Get(const std::string& url, Callback done);
 
   const HttpOptions& options() const { return options_; }
+  // Requests this client is done with: answered, failed, refused, or dropped after a cancel.
+  // A request's completion is posted to the scene before it is counted, so once the count
+  // covers a request, the next frame has delivered or dropped it.
+  std::size_t finishedRequests() const;
 
   // Whether `url` names an http or https resource (scheme compared without case).
   static bool IsAllowedUrl(std::string_view url);

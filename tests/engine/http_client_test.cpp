@@ -177,12 +177,16 @@ TEST_F(HttpClientTest, CancellingStopsTheTransferAndTheCallbackNeverRuns) {
     HttpRequest dropped = http.Get(server.Url("/clip.ogg"), [&](HttpResponse) { ++calls; });
     ASSERT_TRUE(server.WaitRequests("/clip.ogg", 1));
   }
-  // A later request completes, so everything posted before it has been drained.
-  bool after = false;
-  HttpRequest last = http.Get(server.Url("/missing.ogg"), [&](HttpResponse) { after = true; });
-  ASSERT_TRUE(PumpUntil(scene, [&] { return after; }));
-  for (int i = 0; i < 3; ++i) scene.Frame(1.0f / 60);
+  // Once the client is done with both, one frame delivers whatever was posted.
+  ASSERT_TRUE(PumpUntil(scene, [&] { return http.finishedRequests() >= 2; }));
+  scene.Frame(1.0f / 60);
   EXPECT_EQ(calls, 0);
+
+  // Without a cancel the same answer is delivered (the check above is not vacuous).
+  HttpRequest kept = http.Get(server.Url("/clip.ogg"), [&](HttpResponse) { ++calls; });
+  ASSERT_TRUE(PumpUntil(scene, [&] { return http.finishedRequests() >= 3; }));
+  scene.Frame(1.0f / 60);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(HttpClientTest, DestroyingTheClientEndsItsTransfersWithoutCallingBack) {

@@ -1,0 +1,302 @@
+#include "screens/SoundManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "engine/widgets.h"
+#include "player/data_in_game.h"
+
+namespace screens {
+
+namespace {
+
+constexpr const char* kSoundConfigPath = "config/sound";
+constexpr const char* kTag = "[SoundManager] ";
+
+void Warn(const std::string& line) { engine::Log::Warning(kTag + line); }
+
+// A level id is six digits; nothing else may reach the recitation address.
+bool IsLevelId(const std::string& id) {
+  return id.size() == 6 &&
+         std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// The last path segment of an address without its extension ("002255"), to name the clip.
+std::string ClipNameOf(const std::string& url) {
+  std::string name = url.substr(url.find_last_of('/') + 1);
+  if (size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+  return name.empty() ? url : name;
+}
+
+// Reads a positive number at key of obj into out; logs and keeps out otherwise.
+template <class T>
+void ReadPositive(const nlohmann::json& obj, const char* key, T& out, const std::string& source) {
+  if (!obj.contains(key)) return;
+  const auto& v = obj[key];
+  if (v.is_number() && v.get<double>() > 0) {
+    out = v.get<T>();
+  } else {
+    Warn(source + ": \"" + key + "\" must be a positive number; keeping " + std::to_string(out));
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& SoundEffectIds() {
+  static const std::vector<std::string> ids{kSoundButton, level::kSoundWordCorrect,
+                                            level::kSoundWordWrong, kSoundHintUsed,
+                                            level::kSoundCompleteLevel};
+  return ids;
+}
+
+// ------------------------------------------------------------------------------ settings
+
+SoundConfig DefaultSoundConfig() {
+  SoundConfig c;
+  c.soundClipInfors = {{kSoundButton, "sounds/Button.ogg", 1},
+                       {level::kSoundWordCorrect, "sounds/word_correct.wav", 1},
+                       {level::kSoundWordWrong, "sounds/word_wrong.wav", 1},
+                       {kSoundHintUsed, "sounds/hint_used.ogg", 1},
+                       {level::kSoundCompleteLevel, "sounds/complete_level.wav", 1}};
+  c.music = "sounds/music.ogg";
+  return c;
+}
+
+SoundConfig ParseSoundConfig(std::string_view json, const std::string& source) {
+  SoundConfig c = DefaultSoundConfig();
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(json);
+  } catch (const nlohmann::json::exception& e) {
+    Warn(source + " is not valid JSON (" + e.what() + "); using the built-in sound settings");
+    return c;
+  }
+  if (!doc.is_object()) {
+    Warn(source + " is not a JSON object; using the built-in sound settings");
+    return c;
+  }
+
+  if (doc.contains("soundClipInfors")) {
+    const auto& list = doc["soundClipInfors"];
+    if (!list.is_array()) {
+      Warn(source + ": \"soundClipInfors\" is not a list; using the built-in effect table");
+    } else {
+      c.soundClipInfors.clear();
+      for (size_t i = 0; i < list.size(); ++i) {
+        const auto& e = list[i];
+        const std::string where = source + ": effect " + std::to_string(i);
+        if (!e.is_object() || !e.value("id", nlohmann::json()).is_string() ||
+            !e.value("audioClip", nlohmann::json()).is_string()) {
+          Warn(where + " needs a text \"id\" and \"audioClip\"; left out");
+          continue;
+        }
+        SoundConfig::Effect effect{e["id"].get<std::string>(), e["audioClip"].get<std::string>()};
+        if (effect.id.empty() || !engine::Resources::IsSafeResourcePath(effect.audioClip)) {
+          Warn(where + " has an empty id or an unusable path \"" + effect.audioClip +
+               "\"; left out");
+          continue;
+        }
+        if (e.contains("clipVolume") && e["clipVolume"].is_number())
+          effect.clipVolume = e["clipVolume"].get<float>();
+        c.soundClipInfors.push_back(std::move(effect));
+      }
+    }
+  }
+
+  if (doc.contains("music")) {
+    const auto& m = doc["music"];
+    if (m.is_string() && engine::Resources::IsSafeResourcePath(m.get<std::string>()))
+      c.music = m.get<std::string>();
+    else
+      Warn(source + ": \"music\" is not a usable resource path; keeping " + c.music);
+  }
+
+  if (doc.contains("recitation")) {
+    const auto& r = doc["recitation"];
+    if (!r.is_object()) {
+      Warn(source + ": \"recitation\" is not an object; keeping the built-in archive settings");
+    } else {
+      RecitationSettings& rs = c.recitation;
+      if (r.contains("baseAddress")) {
+        const auto& a = r["baseAddress"];
+        if (a.is_string() && engine::HttpClient::IsAllowedUrl(a.get<std::string>()))
+          rs.baseAddress = a.get<std::string>();
+        else
+          Warn(source + ": \"baseAddress\" must be an http or https address; keeping " +
+               rs.baseAddress);
+      }
+      ReadPositive(r, "connectTimeoutSeconds", rs.http.connectTimeoutSeconds, source);
+      ReadPositive(r, "timeoutSeconds", rs.http.totalTimeoutSeconds, source);
+      ReadPositive(r, "maxClipBytes", rs.http.maxBodyBytes, source);
+    }
+  }
+  return c;
+}
+
+SoundConfig LoadSoundConfig(const engine::Resources& resources) {
+  SoundConfig c;
+  engine::TextResult text = resources.ReadText(kSoundConfigPath);
+  if (!text) {
+    Warn("cannot read " + text.path + " (" + text.reason + "); using the built-in settings");
+    c = DefaultSoundConfig();
+  } else {
+    c = ParseSoundConfig(*text.text, text.path);
+  }
+  c.assetsRoot = resources.root();
+  return c;
+}
+
+// --------------------------------------------------------------------------- SoundManager
+
+SoundManager::SoundManager(engine::Audio& audio, SoundConfig config)
+    : audio_(audio), config_(std::move(config)) {}
+
+SoundManager::~SoundManager() = default;
+
+void SoundManager::Awake() {
+  SingletonComponent::Awake();
+  musicSource = audio_.CreateSource("musicSource");
+  soundSource = audio_.CreateSource("soundSource");
+  audioSource = audio_.CreateSource("audioSource");
+  http_ = std::make_unique<engine::HttpClient>(scene(), config_.recitation.http);
+
+  // A missing or broken file is logged by the loader; its effect stays silent.
+  auto load = [&](const std::string& path) {
+    return audio_.LoadClip((config_.assetsRoot / path).string());
+  };
+  soundClipInfors.clear();
+  for (const auto& e : config_.soundClipInfors)
+    soundClipInfors.push_back({e.id, load(e.audioClip), e.clipVolume});
+  for (const auto& id : SoundEffectIds())
+    if (std::none_of(soundClipInfors.begin(), soundClipInfors.end(),
+                     [&](const SoundClipInfor& s) { return s.id == id; }))
+      Warn("the effect table has no entry for \"" + id + "\"");
+  if (!config_.music.empty()) musicClip_ = load(config_.music);
+}
+
+void SoundManager::Start() {
+  // The music runs from start-up on; the mute switches only silence it.
+  musicSource->clip = musicClip_;
+  musicSource->loop = true;
+  musicSource->SetMute(MuteMusicFlag());
+  musicSource->Play();
+}
+
+void SoundManager::OnDestroy() {
+  CancelDownload();
+  if (audioSource) audioSource->Stop();
+  if (musicSource) musicSource->Stop();
+}
+
+bool SoundManager::MuteSoundFlag() const { return dataInGame && dataInGame->muteSound; }
+bool SoundManager::MuteMusicFlag() const { return dataInGame && dataInGame->muteMusic; }
+
+void SoundManager::Setup() {
+  MuteSource(true);
+  MuteSource(false);
+}
+
+void SoundManager::MuteSource(bool sound) {
+  if (sound) {
+    soundSource->SetMute(MuteSoundFlag());
+    return;
+  }
+  musicSource->SetMute(MuteMusicFlag());
+  musicSource->clip = musicClip_;
+  musicSource->loop = true;
+  musicSource->Play();  // from its beginning
+}
+
+void SoundManager::SoundPlayOneShot(const std::string& nameSound) {
+  auto it = std::find_if(soundClipInfors.begin(), soundClipInfors.end(),
+                         [&](const SoundClipInfor& s) { return s.id == nameSound; });
+  if (it == soundClipInfors.end()) {
+    Warn("no effect with the id \"" + nameSound + "\"");
+    return;
+  }
+  if (it->audioClip && soundSource) soundSource->PlayOneShot(it->audioClip);
+}
+
+void SoundManager::ButtonClickedSound() { SoundPlayOneShot(kSoundButton); }
+
+std::string SoundManager::RecitationAddress(const std::string& levelId) const {
+  return config_.recitation.baseAddress + levelId + ".ogg";
+}
+
+void SoundManager::LoadAyatSequence(std::vector<std::string> ids) {
+  ayatSequence = std::move(ids);
+  loadingSound = true;
+  LoadAyaSound();
+}
+
+void SoundManager::LoadAyaSound() {
+  if (ayatSequence.empty()) return;
+  const std::string id = ayatSequence.front();
+  ayatSequence.erase(ayatSequence.begin());
+  if (!IsLevelId(id)) {
+    Warn("not a level id, no recitation fetched: \"" + id + "\"");
+    return;
+  }
+  CancelDownload();  // an answer for an earlier request would now be stale
+  download_ = StartRoutine(GetAudioClip(RecitationAddress(id)));
+  loadingSound = true;
+}
+
+engine::Routine SoundManager::GetAudioClip(std::string url) {
+  // Declared before the request, so the request is released first when the routine ends or
+  // is stopped; its callback can then no longer run.
+  bool completed = false;
+  engine::HttpResponse response;
+  engine::HttpRequest request = http_->Get(url, [&](engine::HttpResponse r) {
+    response = std::move(r);
+    completed = true;
+  });
+  co_await engine::WaitUntil{[&] { return completed; }};
+  request = {};
+
+  if (!response.ok) {
+    Warn("recitation " + url + " failed: " + response.error);
+    co_return;  // loadingSound stays set: nothing was played
+  }
+  engine::AudioClipPtr clip = audio_.LoadClipFromMemory(response.body, ClipNameOf(url));
+  if (!clip) {
+    Warn("recitation " + url + " is not a playable Ogg Vorbis clip");
+    co_return;
+  }
+  myClip = std::move(clip);
+  audioSource->clip = myClip;
+  audioSource->loop = false;
+  audioSource->Play();
+  loadingSound = false;
+}
+
+void SoundManager::CancelDownload() {
+  if (download_ != 0) StopRoutine(download_);
+  download_ = 0;
+}
+
+void SoundManager::StopAyaSound() {
+  ayatSequence.clear();
+  CancelDownload();
+  loadingSound = false;
+  if (audioSource) audioSource->Stop();
+}
+
+// ---------------------------------------------------------------------------- SoundButton
+
+void SoundButton::Awake() {
+  auto* button = GetComponent<engine::Button>();
+  if (!button) {
+    engine::Log::Warning(std::string(kTag) + "SoundButton on '" + name() + "' has no button");
+    return;
+  }
+  engine::Ref<SoundButton> self(this);
+  button->onPointerDown.AddListener([self] {
+    if (!self || !self->IsActiveAndEnabled()) return;
+    if (SoundManager* sound = SoundManager::Instance(self->scene())) sound->ButtonClickedSound();
+  });
+}
+
+}  // namespace screens
