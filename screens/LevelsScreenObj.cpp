@@ -4,6 +4,7 @@
 
 #include "content/localization_helper.h"
 #include "engine/log.h"
+#include "engine/widgets_layout.h"
 #include "screens/LevelsScreenItems.h"
 #include "screens/ScreensLook.h"
 
@@ -108,6 +109,9 @@ void LevelsScreenObj::SelectSura(const content::QuranIndexSura& sura) {
             engine::Templates::Instantiate<LevelPager>(levelPagerTemplate, pagerView.get()))
       pager->SetUp(i, this, pagesList.back());
   }
+  // Placed now, so the buttons are where they will be drawn before the next draw.
+  if (pagerView)
+    if (auto* layout = pagerView->GetComponent<engine::LayoutGroup>()) layout->Rebuild();
   if (!pagesList.empty())
     SelectPage(0);
   else
