@@ -78,7 +78,7 @@ int RunVerseShot(const VerseShotOptions& options, std::ostream& err) {
   InstallVerseTemplates(
       *managers->AddChild("TemplateContainer")->AddComponent<board::TemplateContainer>());
   // A board stand-in, so the praise picture is seen where it shows in play.
-  engine::SceneObject* board = Area(scene, "BoardArea", {0, -420}, {1000, 1000});
+  engine::SceneObject* board = Area(scene, "BoardArea", {0, -460}, {1000, 940});
   auto* boardBack = board->AddComponent<engine::Image>();
   boardBack->shape = engine::Image::Shape::RoundedRectangle;
   boardBack->color = engine::Color::Hex(0x173F38);

@@ -53,6 +53,8 @@ TEST(VerseShot, FullTextAfterTheLastPart) {
   ASSERT_EQ(level::RunVerseShot(options, err), 0) << err.str();
 }
 
+// For a look only (run with --gtest_also_run_disabled_tests): a full-size still of
+// HEXAYA_SHOT_LEVEL, 2:255 by default.
 TEST(VerseShot, DISABLED_Large) {
   level::VerseShotOptions options;
   options.path = ShotPath("verse_shot_large.png");
