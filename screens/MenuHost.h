@@ -1,0 +1,59 @@
+// What the main menu and the game screen ask of the game above them. GameManager (with the
+// app's wiring) implements them and the scene builder hands them to the screens; tests use
+// fakes.
+//
+// The operations keep the names and signatures the game already has (GetDataInGame,
+// ShowHeaderInfor, PlayGameLastLevel, RefreshSettingsPopup, VisibleShowObjOnMenu,
+// VisibleShowObjOnGame, HideAllTrail, numberAchievementComplete), so one override serves
+// every interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "player/data_in_game.h"
+
+namespace screens {
+
+class MenuHost {
+ public:
+  virtual ~MenuHost() = default;
+
+  // Whether the saved record has been read yet (start-up may show screens before).
+  virtual bool HasData() const { return true; }
+  // The live saved record (the crescent counter reads it); only when HasData.
+  virtual player::DataInGame& GetDataInGame() = 0;
+  // False until the start-up routine has finished.
+  virtual bool appIsReady() const = 0;
+  // Fills the header lines; one empty string clears them.
+  virtual void ShowHeaderInfor(const std::vector<std::string>& infors) = 0;
+  // Starts the level to play now and shows the game screen.
+  virtual void PlayGameLastLevel(bool fromList) = 0;
+  // The settings column shows the stored switches again and folds in.
+  virtual void RefreshSettingsPopup() {}
+  // The message about hearts is put away when the menu comes back.
+  virtual void HideHeartsMessage() {}
+  // Achievements completed and not yet claimed; none until the achievements screen exists.
+  virtual int32_t numberAchievementComplete() { return 0; }
+  // Shows a screen by id unless it is current already (the achievements button).
+  virtual void ShowScreen(const std::string& /*id*/) {}
+};
+
+class GameScreenHost {
+ public:
+  virtual ~GameScreenHost() = default;
+
+  virtual void RefreshSettingsPopup() {}
+  // Objects shown only while the game screen is shown.
+  virtual void VisibleShowObjOnMenu(bool visible) = 0;
+  // Objects hidden while the game screen is shown.
+  virtual void VisibleShowObjOnGame(bool visible) = 0;
+  // Every word trail of the effects goes away.
+  virtual void HideAllTrail() {}
+  // Resets the board layer in play, if there is one, and then the board manager.
+  virtual void ResetBoard() = 0;
+  virtual void ShowHeaderInfor(const std::vector<std::string>& infors) = 0;
+};
+
+}  // namespace screens

@@ -1,0 +1,73 @@
+#include "screens/MenuScreenObj.h"
+
+#include <string>
+
+#include "ui/popup.h"
+#include "ui/timer.h"
+
+namespace screens {
+
+// ------------------------------------------------------------------------------ MenuScreenObj
+
+void MenuScreenObj::Start() { ShowAchievementNotifi(); }
+
+void MenuScreenObj::Show(bool back, bool immediate) {
+  if (host && host->appIsReady()) {
+    MenuHost* h = host;
+    Timer::Schedule(this, kSettingsRefreshSeconds, [h] { h->RefreshSettingsPopup(); });
+  }
+  if (engine::Button* b = playButton.get()) b->SetInteractable(true);
+  if (host) {
+    host->ShowHeaderInfor({""});
+    host->HideHeartsMessage();
+    if (host->HasData()) ShowHilals(host->GetDataInGame().hilals);
+  }
+  ShowAchievementNotifi();
+  ScreenObj::Show(back, immediate);
+}
+
+void MenuScreenObj::Hide(bool back, bool immediate) { ScreenObj::Hide(back, immediate); }
+
+void MenuScreenObj::ShowAchievementNotifi() {
+  const int32_t waiting = host ? host->numberAchievementComplete() : 0;
+  if (engine::SceneObject* badge = notifAchievementObj.get()) badge->SetActive(waiting > 0);
+  if (waiting > 0)
+    if (engine::TextBox* number = inforAchievement.get()) number->text = std::to_string(waiting);
+}
+
+void MenuScreenObj::OnEventPlay() {
+  if (host) host->PlayGameLastLevel(false);
+}
+
+void MenuScreenObj::DisablePlayButton() {
+  if (engine::Button* b = playButton.get()) b->SetInteractable(false);
+}
+
+void MenuScreenObj::ShowHilals(int32_t hilals) {
+  if (engine::TextBox* t = hilalsText.get()) t->text = std::to_string(hilals);
+}
+
+// ------------------------------------------------------------------------------ GameScreenObj
+
+void GameScreenObj::Show(bool back, bool immediate) {
+  if (host) {
+    host->RefreshSettingsPopup();
+    host->VisibleShowObjOnMenu(true);
+    host->VisibleShowObjOnGame(false);
+  }
+  ScreenObj::Show(back, immediate);
+}
+
+void GameScreenObj::Hide(bool back, bool immediate) {
+  if (host) {
+    host->VisibleShowObjOnMenu(false);
+    host->VisibleShowObjOnGame(true);
+    host->HideAllTrail();
+    host->ResetBoard();
+    host->ShowHeaderInfor({""});
+  }
+  if (auto* popups = PopUpFrameWork::PopupManager::instance.get()) popups->Hide(kWinPopup);
+  ScreenObj::Hide(back, immediate);
+}
+
+}  // namespace screens

@@ -1,0 +1,114 @@
+// The popup "win": opening it books the won level (the reading position moves on, the ayat go
+// to the progress database, one crescent per letter is credited, the state is written, and the
+// motivation message may follow), then it counts the crescents up on screen and offers the
+// next level and sharing. After a daily-challenge level it shows the daily panel instead.
+//
+// Sections: WinPopup (booking, counting animation, buttons, daily panel) · builder.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/ref.h"
+#include "engine/routine.h"
+#include "engine/textbox.h"
+#include "engine/widgets.h"
+#include "player/visits.h"
+#include "screens/ShareHelper.h"
+#include "screens/WinHost.h"
+#include "ui/popup.h"
+
+namespace screens {
+
+class WinPopup : public PopUpFrameWork::Popup {
+ public:
+  using PopUpFrameWork::Popup::OnShowing;
+
+  static constexpr const char* kPopupId = "win";
+  static constexpr const char* kMenuScreen = "menu";
+  static constexpr const char* kSoundCompleteLevel = "complete_level";
+  static constexpr const char* kSaveCaller = "notDef";
+
+  // Timing of the counting animation and of the daily buttons, seconds.
+  static constexpr float kScaleSeconds = 0.3f;
+  static constexpr float kDailyCloseSeconds = 0.5f;
+
+  // ---- authored (set with the popup's layout) ----
+  engine::Ref<engine::SceneObject> normalWinObj;  // the panel after a normal level
+  engine::Ref<engine::SceneObject> dailyWinObj;   // the panel after a daily-challenge level
+  engine::Ref<engine::Button> btn_x2Reward;
+  engine::Ref<engine::Button> btn_noTks;
+  engine::Ref<engine::TextBox> oldHilals;    // the count before this win
+  engine::Ref<engine::TextBox> hilalPlus;    // "+" and the crescents won
+  engine::Ref<engine::TextBox> totalHilals;  // the count after this win
+  // Layout pieces of the daily panel that no operation changes.
+  engine::Ref<engine::SceneObject> progressSliderObj;
+  engine::Ref<engine::TextBox> dailyRewardText;
+  engine::Ref<engine::Image> progressSlider;
+  engine::Ref<engine::TextBox> progressText;
+  engine::Ref<engine::SceneObject> rewardPoint;
+  engine::Ref<engine::SceneObject> x2RewardPoint;
+  engine::Ref<engine::SceneObject> noTksPoint;
+  // The buttons of the normal panel (bound by the builder).
+  engine::Ref<engine::Button> nextLevelButton;
+  engine::Ref<engine::Button> shareButton;
+
+  // ---- bindings, set when the scene is built ----
+  // Must outlive this component; without it the popup only shows and hides.
+  WinHost* host = nullptr;
+  // The share helper; the scene's one when unset.
+  engine::Ref<ShareHelper> shareHelper;
+  // Today, for the daily-challenge date.
+  player::Clock clock = player::SystemLocalNow;
+  // Called after a daily button was pressed (true: the double reward); the daily reward
+  // itself is not defined yet, so nothing is credited here.
+  std::function<void(bool doubled)> onDailyReward;
+
+  // Books the win, in this order: sound, position on, panel, database, crescent texts, the
+  // credit, the texts put back, the counting animation, the state written, the motivation
+  // message; then the base behaviour.
+  void OnShowing(const PopUpFrameWork::PopupData& inData) override;
+
+  // The next-level button: closes the popup and starts the next level.
+  void OnEventNextLevel();
+  // The share button: shares the app from the end of a level.
+  void ShareBut();
+  // The two daily buttons (identical in effect): both buttons off, the daily date booked, and
+  // half a second later the menu with the popup closed.
+  void OnEarnx2Reward();
+  void OnEarnReward();
+  // Both daily buttons interactable or not.
+  void VisibleButtonDaily(bool visible);
+  // Today becomes the date of the last daily-challenge reward; the level's words are dropped;
+  // the state is written.
+  void SaveDataDaily();
+
+  // Only the x (or only the y) of the text's local position.
+  static void setx(engine::TextBox* text, float x);
+  static void sety(engine::TextBox* text, float y);
+
+  // The counting animation: "+N" pulses and slides away, the old count leaves upwards and the
+  // new count pops in. The argument is not used.
+  engine::Routine animate(int32_t toAddHilals);
+  // Whether the counting animation is still running.
+  bool animating() const { return animating_; }
+
+ protected:
+  void OnDisable() override;
+
+ private:
+  void EarnDaily(bool doubled);
+  ShareHelper* Share();
+
+  engine::RoutineId animateRoutine_ = 0;
+  bool animating_ = false;
+};
+
+// Builds the popup on an object stretched over parent (the popups' holder on a portrait
+// 1080 x 1920 canvas), inactive, ready to be listed with the popup manager under
+// WinPopup::kPopupId: a dimmed backdrop, a card with the title, the crescent count with its
+// icon, the next-level and share buttons, and the daily panel with its two buttons.
+WinPopup* BuildWinPopup(engine::SceneObject* parent, WinHost* host);
+
+}  // namespace screens

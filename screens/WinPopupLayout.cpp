@@ -1,0 +1,133 @@
+// The authored form of the win popup: a cream card zooming in over a dimmed game screen, with
+// the crescent count in the middle and the buttons under it, laid out for the 1080 x 1920
+// canvas. The daily panel shares the card and replaces the normal one after a daily level.
+#include <string>
+
+#include "screens/HilalIcon.h"
+#include "screens/ScreensLook.h"
+#include "screens/WinPopup.h"
+
+namespace screens {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+
+constexpr unsigned kCountColour = 0xb5841c;  // the crescent gold, dark enough on cream
+constexpr unsigned kShareColour = 0x3c6f86;
+constexpr unsigned kDeclineColour = 0x9a8f78;
+
+SceneObject* StretchedChild(SceneObject* parent, const std::string& name) {
+  SceneObject* o = parent->AddChild(name);
+  o->rect.Stretch();
+  return o;
+}
+
+// A number box with its own fade group, so the counting fades never add one of their own.
+engine::TextBox* AddCount(SceneObject* parent, const std::string& name, Vec2 size, float fontSize,
+                          unsigned colour) {
+  engine::TextBox* box = look::AddLabel(parent, name, size, {0, 0}, fontSize, colour);
+  box->direction = engine::TextDirection::Ltr;
+  auto* fade = box->gameObject().AddComponent<engine::FadeGroup>();
+  fade->blocksRaycasts = false;
+  return box;
+}
+
+void BuildNormalPanel(SceneObject* card, WinPopup* popup) {
+  SceneObject* panel = StretchedChild(card, "normalWinObj");
+  popup->normalWinObj = panel;
+  engine::Ref<WinPopup> ref(popup);
+
+  look::AddLabel(panel, "title", {840, 150}, {0, 470}, 118, look::kAccent, "أحسنت");
+  look::AddLabel(panel, "subtitle", {840, 70}, {0, 362}, 44, look::kInk, "أتممت قراءة الآية");
+
+  // The count: the old and the new total share the middle; "+N" sits under them and slides
+  // away to the left.
+  SceneObject* row = look::AddObject(panel, "hilalsRow", {780, 330}, {0, 110});
+  look::AddShape(row, look::kPale, engine::Image::Shape::RoundedRectangle, 40, false);
+  AddHilalIcon(row, "hilalIcon", 170, {215, 40}, kCountColour);
+  SceneObject* counter = look::AddObject(row, "counter", {420, 160}, {-60, 40});
+  popup->oldHilals = AddCount(counter, "oldHilals", {420, 160}, 120, look::kInk);
+  popup->totalHilals = AddCount(counter, "totalHilals", {420, 160}, 120, look::kInk);
+  SceneObject* plus = look::AddObject(row, "plusHolder", {300, 90}, {-60, -95});
+  popup->hilalPlus = AddCount(plus, "hilalPlus", {300, 90}, 72, look::kAccent);
+
+  look::AddLabel(panel, "caption", {840, 60}, {0, -100}, 36, 0x6b7a72, "هلالٌ لكل حرفٍ قرأته");
+
+  engine::Button* next = look::AddTextButton(panel, "nextLevel", {640, 140}, {0, -270},
+                                             look::kAccent, "الآية التالية", 54);
+  next->onClick.AddListener([ref] {
+    if (WinPopup* p = ref.get()) p->OnEventNextLevel();
+  });
+  popup->nextLevelButton = next;
+
+  engine::Button* share =
+      look::AddTextButton(panel, "share", {640, 120}, {0, -435}, kShareColour, "شارك التطبيق", 46);
+  share->onClick.AddListener([ref] {
+    if (WinPopup* p = ref.get()) p->ShareBut();
+  });
+  popup->shareButton = share;
+}
+
+void BuildDailyPanel(SceneObject* card, WinPopup* popup) {
+  SceneObject* panel = StretchedChild(card, "dailyWinObj");
+  popup->dailyWinObj = panel;
+  engine::Ref<WinPopup> ref(popup);
+
+  look::AddLabel(panel, "title", {840, 150}, {0, 470}, 104, look::kAccent, "تحدي اليوم");
+  popup->dailyRewardText = look::AddLabel(panel, "dailyRewardText", {840, 80}, {0, 320}, 48,
+                                          look::kInk, "أكملت تحدي اليوم");
+
+  SceneObject* slider = look::AddObject(panel, "progressSliderObj", {720, 44}, {0, 170});
+  look::AddShape(slider, look::kPale, engine::Image::Shape::RoundedRectangle, 22, false);
+  popup->progressSliderObj = slider;
+  SceneObject* fill = look::AddObject(slider, "progressSlider", {720, 44}, {0, 0});
+  popup->progressSlider =
+      look::AddShape(fill, look::kGold, engine::Image::Shape::RoundedRectangle, 22, false);
+  popup->progressText = look::AddLabel(panel, "progressText", {300, 60}, {0, 100}, 36, 0x6b7a72);
+  popup->progressText->text = "1/1";
+  popup->rewardPoint = look::AddObject(panel, "rewardPoint", {10, 10}, {0, 10});
+
+  engine::Button* x2 = look::AddTextButton(panel, "btn_x2Reward", {640, 140}, {0, -200},
+                                           look::kAccent, "ضاعف المكافأة", 52);
+  x2->onClick.AddListener([ref] {
+    if (WinPopup* p = ref.get()) p->OnEarnx2Reward();
+  });
+  popup->btn_x2Reward = x2;
+  popup->x2RewardPoint = look::AddObject(panel, "x2RewardPoint", {10, 10}, {0, -200});
+
+  engine::Button* no = look::AddTextButton(panel, "btn_noTks", {640, 120}, {0, -370},
+                                           kDeclineColour, "لا، شكراً", 46);
+  no->onClick.AddListener([ref] {
+    if (WinPopup* p = ref.get()) p->OnEarnReward();
+  });
+  popup->btn_noTks = no;
+  popup->noTksPoint = look::AddObject(panel, "noTksPoint", {10, 10}, {0, -370});
+  panel->SetActive(false);
+}
+
+}  // namespace
+
+WinPopup* BuildWinPopup(SceneObject* parent, WinHost* host) {
+  SceneObject* root = StretchedChild(parent, "Win");
+  // The backdrop takes every touch meant for the game below.
+  look::AddShape(root, 0x000000, engine::Image::Shape::Rectangle, 0)->color =
+      engine::Color::Hex(0x0b1f1b, 0.72f);
+  auto* popup = root->AddComponent<WinPopup>();
+  popup->host = host;
+  popup->canAndroidBackClosePopup = false;  // the back key leaves for the menu instead
+
+  SceneObject* card = look::AddObject(root, "card", {920, 1200}, {0, 30});
+  look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 56);
+  popup->animType = WinPopup::AnimType::Zoom;
+  popup->animContainer = card;
+  popup->animDuration = 0.3f;
+  popup->animCurve = AnimationCurve({{0, 0, 0, 3}, {0.7f, 1.06f, 0, 0}, {1, 1, 0, 0}});
+
+  BuildNormalPanel(card, popup);
+  BuildDailyPanel(card, popup);
+  root->SetActive(false);
+  return popup;
+}
+
+}  // namespace screens
