@@ -40,6 +40,8 @@ OptionButton* AddOption(SceneObject* parent, player::Ranges range, float y) {
   option->keyValue = key;
   option->image = image;
   option->tx = label;
+  option->labelFontSize = 40;
+  option->labelFontSizeMin = 28;
   option->images = {{nullptr, Color::Hex(look::kAccent), Color::White()},
                     {nullptr, Color::Hex(look::kPale), Color::Hex(look::kInk)}};
   option->SetValue(false);

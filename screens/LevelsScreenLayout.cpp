@@ -81,13 +81,13 @@ SceneObject* BuildSuraRow(SceneObject* parent) {
 }
 
 SceneObject* BuildPager(SceneObject* parent) {
-  SceneObject* o = look::AddObject(parent, "LevelPager", {155, 88}, {0, 0});
+  SceneObject* o = look::AddObject(parent, "LevelPager", {160, 88}, {0, 0});
   engine::Image* image = look::AddShape(o, look::kPale, engine::Image::Shape::RoundedRectangle, 44);
   auto* button = o->AddComponent<engine::Button>();
   button->pressScale = 0.95f;
   auto* pager = o->AddComponent<LevelPager>();
   pager->background = image;
-  pager->text = look::AddLabel(o, "text", {150, 80}, {0, 0}, 30, look::kInk);
+  pager->text = look::AddLabel(o, "text", {150, 80}, {0, 0}, 26, look::kInk);
   pager->text->direction = engine::TextDirection::Ltr;
   engine::Ref<LevelPager> ref(pager);
   button->onClick.AddListener([ref] {
@@ -157,9 +157,9 @@ LevelsScreenObj* BuildLevelsScreen(SceneObject* parent, ScreensHost* host) {
   look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 48, false);
   screen->suraTitle = look::AddLabel(ayatView, "suraTitle", {960, 110}, {0, 600}, 64, look::kInk);
 
-  SceneObject* pager = look::AddObject(ayatView, "pagerView", {980, 100}, {0, 480});
+  SceneObject* pager = look::AddObject(ayatView, "pagerView", {1000, 100}, {0, 480});
   auto* row = pager->AddComponent<engine::HorizontalLayout>();
-  row->spacing = 8;
+  row->spacing = 6;
   row->childAlignment = engine::LayoutGroup::Alignment::MiddleCenter;
   row->reverseArrangement = true;  // the first page on the right
   screen->pagerView = pager;

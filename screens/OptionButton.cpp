@@ -5,9 +5,21 @@
 namespace screens {
 
 void OptionButton::SetUp(const std::string& label, int32_t num, bool value) {
-  if (tx) look::SetRtl(*tx, label);
+  if (engine::TextBox* box = tx.get()) {
+    look::SetRtl(*box, label);
+    FitLabel(*box, label);
+  }
   suraNum = num;
   SetValue(value);
+}
+
+void OptionButton::FitLabel(engine::TextBox& box, const std::string& label) {
+  if (labelFontSize <= 0) return;
+  // Measured on the text itself: the shaping copies it into the box only on its next update.
+  box.text = label;
+  box.fontSize = labelFontSize;
+  const float width = box.gameObject().Size().x;
+  while (box.fontSize - 2 >= labelFontSizeMin && box.PreferredSize().x > width) box.fontSize -= 2;
 }
 
 void OptionButton::SetValue(bool value) {

@@ -28,6 +28,10 @@ class OptionButton : public engine::Component {
   std::vector<Look> images;  // [0] selected, [1] not selected
   engine::Ref<engine::TextBox> tx;
   int32_t suraNum = 0;
+  // The label is drawn at labelFontSize, smaller (down to labelFontSizeMin) when it would not
+  // fit the width of its box on one line. 0 keeps the box's own size.
+  float labelFontSize = 0;
+  float labelFontSizeMin = 24;
 
   // Label (shaped right to left), sura number and value.
   void SetUp(const std::string& label, int32_t num, bool value);
@@ -36,6 +40,9 @@ class OptionButton : public engine::Component {
 
   // The button pressed to choose this option (on the same object).
   engine::Button* button() const { return GetComponent<engine::Button>(); }
+
+ private:
+  void FitLabel(engine::TextBox& box, const std::string& label);
 };
 
 }  // namespace screens

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "content/quran_index.h"
 #include "engine/network.h"
+#include "engine/platform/offscreen.h"
+#include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/rtl_text.h"
 #include "engine/scene.h"
@@ -165,7 +168,50 @@ class ScreensFixture : public ::testing::Test {
     return box.text;
   }
 
+  // Draws the scene at 540 x 960 for a few frames under a stand-in of the game header showing
+  // the last header lines asked for, and gives back the pixels. With HEXAYA_SCREENSHOT_DIR set,
+  // the picture is also written there as name.png.
+  engine::Bitmap Render(const std::string& name, int frames = 15) {
+    engine::SceneObject* header = scene.root().FindChild("header");
+    if (!header) {
+      header = scene.CreateObject("header");
+      header->rect.anchoredPosition = {0, 830};
+      header->rect.sizeDelta = {1080, 260};
+      auto* bar = header->AddComponent<engine::Image>();
+      bar->color = engine::Color::Hex(0x163d36);
+      bar->raycastTarget = false;
+      engine::SceneObject* title = header->AddChild("title");
+      title->rect.Stretch();
+      auto* box = title->AddComponent<engine::TextBox>();
+      box->fontSize = 60;
+      box->alignment = engine::TextAlign::Center;
+    }
+    auto* box = header->FindChild("title")->GetComponent<engine::TextBox>();
+    const std::string line =
+        host->headers.empty() || host->headers.back().empty() ? "" : host->headers.back()[0];
+    box->text = line;
+    engine::OffscreenCanvas canvas(540, 960);
+    EXPECT_TRUE(canvas.ok());
+    if (!canvas.ok()) return {};
+    for (int i = 0; i < frames; ++i) scene.Frame(kFrame, &canvas.renderer());
+    mapping = canvas.renderer().mapping();
+    if (const char* dir = std::getenv("HEXAYA_SCREENSHOT_DIR"))
+      canvas.SavePng((std::filesystem::path(dir) / (name + ".png")).string());
+    return canvas.ReadPixels();
+  }
+  // The pixel under a canvas point of the last render.
+  engine::Color PixelAt(const engine::Bitmap& px, engine::Vec2 canvasPoint) const {
+    engine::Vec2 p = mapping.ToPixel(canvasPoint);
+    const uint8_t* c = px.At(int(p.x), int(p.y));
+    return {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f};
+  }
+  static bool Near(engine::Color a, engine::Color b) {
+    auto close = [](float x, float y) { return x - y < 0.04f && y - x < 0.04f; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
+  }
+
   engine::Scene scene;
+  engine::CanvasMapping mapping;
   content::QuranIndex index;
   std::unique_ptr<FakeHost> host;
   ScreenObjFrameWork::ScreenObjManager* manager = nullptr;
