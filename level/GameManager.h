@@ -143,6 +143,9 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   const std::vector<content::WordList>& GetAllWordsInLevel() const {
     return layerSplit_.allWordsInLevel;
   }
+  // The split of the level in play. Its layers may be rearranged until the end of the frame of
+  // the set-up, when the boards are built from them.
+  content::LayerSplit& layerSplit() { return layerSplit_; }
   bool Play() const override { return play_; }
   bool hasHelp() const override { return hasHelp_; }
   void getAdvanceHelp() override;

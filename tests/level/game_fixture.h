@@ -173,6 +173,14 @@ class GameFixture : public ::testing::Test {
     return out;
   }
 
+  // The text given to header line i (its boxes shape it for display).
+  std::string HeaderLine(size_t i) const {
+    engine::TextBox* box = gm()->textInfors.at(i).get();
+    if (!box || !box->gameObject().activeSelf()) return "<hidden>";
+    auto* shaped = box->GetComponent<engine::ArabicShapedText>();
+    return shaped ? shaped->fixedText : box->text;
+  }
+
   // The verse display's word objects showing this normal form as found text.
   int VerseShowsFound(const std::string& word) const {
     auto it = game.verse->wordsObjs.find(word);
