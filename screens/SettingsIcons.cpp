@@ -97,11 +97,11 @@ bool About(P p) {
 bool Help(P p) {
   if (!Circle(p, 0.5f, 0.5f, 0.42f)) return false;
   // The question mark: an arc over the top and round the right, a short stem and a dot.
-  const float d = Length(p.x - 0.5f, p.y - 0.40f);
-  const float a = AngleDeg(p, 0.5f, 0.40f);  // -180..180, negative above the centre
-  const bool arc = d >= 0.085f && d <= 0.15f && (a <= 80 || a >= 170);
-  const bool stem = Capsule(p, {0.5f, 0.52f}, {0.5f, 0.60f}, 0.035f);
-  const bool dot = Circle(p, 0.5f, 0.72f, 0.045f);
+  const float d = Length(p.x - 0.5f, p.y - 0.37f);
+  const float a = AngleDeg(p, 0.5f, 0.37f);  // -180..180, negative above the centre
+  const bool arc = d >= 0.10f && d <= 0.175f && (a <= 75 || a >= 165);
+  const bool stem = Capsule(p, {0.5f, 0.51f}, {0.5f, 0.59f}, 0.0375f);
+  const bool dot = Circle(p, 0.5f, 0.73f, 0.052f);
   return !(arc || stem || dot);
 }
 

@@ -156,7 +156,7 @@ const Entry kEntries[] = {
     {"music", "الموسيقى", SettingsIcon::Music, &SettingPopup::OnEventMusic},
     {"sound", "المؤثرات", SettingsIcon::Sound, &SettingPopup::OnEventSound},
     {"chapter", "السور", SettingsIcon::SuraList, &SettingPopup::OnEventChapter},
-    {"about", "حول", SettingsIcon::About, &SettingPopup::OnEventAbout},
+    {"about", "عن اللعبة", SettingsIcon::About, &SettingPopup::OnEventAbout},
     {"help", "المساعدة", SettingsIcon::Help, &SettingPopup::OnEventHelp},
     {"settings", "الإعدادات", SettingsIcon::Settings, &SettingPopup::OnEventSettings},
     {"share", "مشاركة", SettingsIcon::Share, &SettingPopup::ShareBut},
@@ -219,7 +219,7 @@ SettingColumn BuildSettingColumn(SettingPopup& popup, engine::SceneObject* paren
 
     engine::SceneObject* holder = cell->AddChild("holder");
     holder->rect.sizeDelta = {112, 112};
-    holder->rect.anchoredPosition = {0, 28};
+    holder->rect.anchoredPosition = {0, 32};
     auto* disc = holder->AddComponent<engine::Image>();
     disc->shape = engine::Image::Shape::Circle;
     disc->color = kGreen;
@@ -231,7 +231,7 @@ SettingColumn BuildSettingColumn(SettingPopup& popup, engine::SceneObject* paren
 
     engine::SceneObject* label = cell->AddChild("label");
     label->rect.sizeDelta = {226, 58};
-    label->rect.anchoredPosition = {0, -64};
+    label->rect.anchoredPosition = {0, -56};
     auto* text = label->AddComponent<engine::TextBox>();
     text->fontSize = 34;
     text->color = kInk;

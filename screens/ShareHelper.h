@@ -59,7 +59,7 @@ class ShareHelper : public ScreenObjFrameWork::SingletonComponent<ShareHelper> {
   engine::Ref<engine::SceneObject> notice;
   engine::Ref<engine::TextBox> noticeText;
   float noticeSeconds = 2.2f;
-  std::string copiedText = "تم نسخ الرسالة والرابط، الصقها حيث تشاء";
+  std::string copiedText = "تم نسخ الرسالة والرابط";
   std::string copiedTextOnly = "تم نسخ النص";
   std::string failedText = "تعذّر النسخ، حاول مرة أخرى";
 
