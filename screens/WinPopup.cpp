@@ -87,7 +87,9 @@ void WinPopup::OnShowing(const PopUpFrameWork::PopupData& inData) {
 
   const int32_t before = host->GetDataInGame().hilals;
   SetNumberText(oldHilals.get(), std::to_string(before));
-  SetNumberText(hilalPlus.get(), "+" + std::to_string(letters));
+  std::string plus(1, '+');
+  plus += std::to_string(letters);
+  SetNumberText(hilalPlus.get(), plus);
   SetNumberText(totalHilals.get(), std::to_string(before + letters));
 
   host->UpdateHilals(letters);

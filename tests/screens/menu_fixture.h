@@ -1,0 +1,134 @@
+// The main menu and the game screen under the real screen and popup managers on a headless
+// scene. The game is one fake serving both screens' hosts; it records what they ask and
+// toggles two object lists as the level controller does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/platform/offscreen.h"
+#include "engine/scene.h"
+#include "screens/MenuHost.h"
+#include "screens/MenuScreenObj.h"
+#include "ui/popup.h"
+#include "ui/screen_obj.h"
+
+namespace menu_test {
+
+inline constexpr float kFrame = 1.0f / 60;
+
+class FakeGame : public screens::MenuHost, public screens::GameScreenHost {
+ public:
+  player::DataInGame data;
+  bool ready = true;
+  int32_t achievementsWaiting = 0;
+  std::vector<std::vector<std::string>> headers;
+  std::vector<bool> plays;
+  std::vector<std::string> log;  // the game screen's calls and the refreshes, in order
+  std::vector<engine::SceneObject*> objsNotShowOnMenu, objsNotShowOnGame;
+
+  // MenuHost
+  player::DataInGame& GetDataInGame() override { return data; }
+  bool appIsReady() const override { return ready; }
+  void ShowHeaderInfor(const std::vector<std::string>& infors) override {
+    headers.push_back(infors);
+    log.push_back("ShowHeaderInfor");
+  }
+  void PlayGameLastLevel(bool fromList) override { plays.push_back(fromList); }
+  void RefreshSettingsPopup() override { log.push_back("RefreshSettingsPopup"); }
+  void HideHeartsMessage() override { log.push_back("HideHeartsMessage"); }
+  int32_t numberAchievementComplete() override { return achievementsWaiting; }
+
+  // GameScreenHost
+  void VisibleShowObjOnMenu(bool visible) override {
+    log.push_back(std::string("VisibleShowObjOnMenu ") + (visible ? "true" : "false"));
+    for (auto* o : objsNotShowOnMenu) o->SetActive(visible);
+  }
+  void VisibleShowObjOnGame(bool visible) override {
+    log.push_back(std::string("VisibleShowObjOnGame ") + (visible ? "true" : "false"));
+    for (auto* o : objsNotShowOnGame) o->SetActive(visible);
+  }
+  void HideAllTrail() override { log.push_back("HideAllTrail"); }
+  void ResetBoard() override { log.push_back("ResetBoard"); }
+
+  int Count(const std::string& entry) const {
+    int n = 0;
+    for (const auto& e : log) n += e == entry;
+    return n;
+  }
+};
+
+class MenuFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::SceneObject* canvas = scene.CreateObject("canvas");
+    canvas->rect.Stretch();
+    screensManager = canvas->AddComponent<ScreenObjFrameWork::ScreenObjManager>();
+    screensManager->homeScreenId = "menu";
+    screensManager->onEnterPage = [this](const std::string& page) { pages.push_back(page); };
+
+    engine::SceneObject* splash = canvas->AddChild("Splash");
+    splash->rect.Stretch();
+    auto* splashScreen = splash->AddComponent<ScreenObjFrameWork::ScreenObj>();
+    splashScreen->id = "Splash";
+    screensManager->screens.push_back(splashScreen);
+
+    menu = screens::BuildMenuScreen(canvas, &game);
+    screensManager->screens.push_back(menu);
+
+    engine::SceneObject* gameObj = canvas->AddChild("game");
+    gameObj->rect.Stretch();
+    gameScreen = gameObj->AddComponent<screens::GameScreenObj>();
+    gameScreen->id = screens::GameScreenObj::kScreenId;
+    gameScreen->host = &game;
+    screensManager->screens.push_back(gameScreen);
+
+    // Play objects (the boosters, say) and menu-only objects (the settings gear).
+    for (const char* name : {"boosters", "nextPart"})
+      game.objsNotShowOnMenu.push_back(canvas->AddChild(name));
+    game.objsNotShowOnGame.push_back(canvas->AddChild("gear"));
+
+    engine::SceneObject* holder = scene.CreateObject("Popups");
+    holder->rect.Stretch();
+    popups = holder->AddComponent<PopUpFrameWork::PopupManager>();
+    engine::SceneObject* winObj = holder->AddChild("win");
+    winObj->rect.Stretch();
+    win = winObj->AddComponent<PopUpFrameWork::Popup>();
+    winObj->SetActive(false);
+    popups->popupInfos.push_back({"win", win});
+
+    Frames(1);  // the managers start: every screen hidden, "Splash" current
+    game.log.clear();
+    game.headers.clear();
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) scene.Frame(kFrame);
+  }
+  void Open(const std::string& id) {
+    screensManager->Show(id);
+    Frames(1);
+  }
+  void Tap(const engine::SceneObject& o) {
+    const engine::Vec2 at = o.LocalToCanvas().Apply(o.LocalMin() + o.Size() * 0.5f);
+    scene.events().QueueDown(at);
+    Frames(1);
+    scene.events().QueueUp(at);
+    Frames(1);
+  }
+
+  engine::Scene scene;
+  FakeGame game;
+  ScreenObjFrameWork::ScreenObjManager* screensManager = nullptr;
+  PopUpFrameWork::PopupManager* popups = nullptr;
+  PopUpFrameWork::Popup* win = nullptr;
+  screens::MenuScreenObj* menu = nullptr;
+  screens::GameScreenObj* gameScreen = nullptr;
+  std::vector<std::string> pages;
+};
+
+}  // namespace menu_test
