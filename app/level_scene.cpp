@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app_context.h"
+#include "boosters/BoosterRow.h"
 #include "content/quran_index.h"
 #include "engine/rtl_text.h"
 #include "engine/scene.h"
@@ -85,6 +86,7 @@ bool BuildLevelScene(engine::Scene& scene, AppContext& app, std::string* error) 
     if (error) *error = game.error;
     return false;
   }
+  boosters::InstallBoosters(game);
   level::GameManager* gm = game.gameManager;
   try {
     gm->loadQuranIndex();
