@@ -5,13 +5,45 @@
 #include "engine/log.h"
 #include "engine/rtl_text.h"
 #include "engine/textbox.h"
+#include "level/GameManager.h"
 #include "screens/SettingsIcons.h"
+#include "screens/SoundManager.h"
 #include "ui/screen_obj.h"
 #include "ui/ui_animation.h"
 
 namespace screens {
 
 // ---------------------------------------------------------------------------- SettingPopup
+
+namespace {
+
+// The registered one-instance component of type T, without the warning of Instance().
+template <class T>
+T* InScene(engine::Scene& scene) {
+  return static_cast<T*>(scene.Registered(std::type_index(typeid(T))));
+}
+
+}  // namespace
+
+player::DataInGame* SettingPopup::Data() const {
+  if (dataInGame) return dataInGame;
+  if (auto* game = InScene<level::GameManager>(scene())) return &game->GetDataInGame();
+  return nullptr;
+}
+
+void SettingPopup::SaveData() {
+  if (saveData)
+    saveData(kSaveTag);
+  else if (auto* game = InScene<level::GameManager>(scene()))
+    game->SaveData(kSaveTag);
+}
+
+void SettingPopup::MuteSource(bool sound) {
+  if (muteSource)
+    muteSource(sound);
+  else if (auto* sounds = InScene<SoundManager>(scene()))
+    sounds->MuteSource(sound);
+}
 
 void SettingPopup::ShowLook(const std::vector<IconLook>& looks, bool muted,
                             const std::vector<engine::Ref<engine::Image>>& icons) {
@@ -26,11 +58,11 @@ void SettingPopup::ShowLook(const std::vector<IconLook>& looks, bool muted,
 }
 
 void SettingPopup::RefreshMusicIcons() {
-  if (dataInGame) ShowLook(musicSprites, dataInGame->muteMusic, musicIcons);
+  if (player::DataInGame* data = Data()) ShowLook(musicSprites, data->muteMusic, musicIcons);
 }
 
 void SettingPopup::RefreshSoundIcons() {
-  if (dataInGame) ShowLook(soundSprites, dataInGame->muteSound, soundIcons);
+  if (player::DataInGame* data = Data()) ShowLook(soundSprites, data->muteSound, soundIcons);
 }
 
 void SettingPopup::Reload() {
@@ -66,25 +98,27 @@ void SettingPopup::OnEventSettingClicked() {
 }
 
 void SettingPopup::OnEventMusic() {
-  if (!dataInGame) {
+  player::DataInGame* data = Data();
+  if (!data) {
     engine::Log::Error(std::string(kTag) + "no saved state bound; the music switch does nothing");
     return;
   }
-  dataInGame->muteMusic = !dataInGame->muteMusic;
+  data->muteMusic = !data->muteMusic;
   RefreshMusicIcons();
-  if (saveData) saveData(kSaveTag);
-  if (muteSource) muteSource(false);
+  SaveData();
+  MuteSource(false);
 }
 
 void SettingPopup::OnEventSound() {
-  if (!dataInGame) {
+  player::DataInGame* data = Data();
+  if (!data) {
     engine::Log::Error(std::string(kTag) + "no saved state bound; the sound switch does nothing");
     return;
   }
-  dataInGame->muteSound = !dataInGame->muteSound;
+  data->muteSound = !data->muteSound;
   RefreshSoundIcons();
-  if (saveData) saveData(kSaveTag);
-  if (muteSource) muteSource(true);
+  SaveData();
+  MuteSource(true);
 }
 
 void SettingPopup::ShowScreen(const std::string& id) {
@@ -98,7 +132,10 @@ void SettingPopup::ShowScreen(const std::string& id) {
 
 void SettingPopup::OnEventChapter() {
   // The levels screen puts its own localized title over this when it shows.
-  if (showHeaderInfor) showHeaderInfor({"levels"});
+  if (showHeaderInfor)
+    showHeaderInfor({"levels"});
+  else if (auto* game = InScene<level::GameManager>(scene()))
+    game->ShowHeaderInfor({"levels"});
   ShowScreen("levels");
 }
 
@@ -109,8 +146,7 @@ void SettingPopup::OnEventSettings() { ShowScreen("settings"); }
 
 ShareHelper* SettingPopup::Share() {
   if (ShareHelper* h = shareHelper.get()) return h;
-  if (auto* c = scene().Registered(std::type_index(typeid(ShareHelper))))
-    return static_cast<ShareHelper*>(c);
+  if (ShareHelper* h = InScene<ShareHelper>(scene())) return h;
   return scene().FindObjectOfType<ShareHelper>();
 }
 

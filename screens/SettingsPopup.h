@@ -46,6 +46,8 @@ class SettingPopup : public ScreenObjFrameWork::SingletonComponent<SettingPopup>
   bool isOpenSetting = false;
 
   // ---- bindings, set when the scene is built ----
+  // Each one left unset falls back on the scene's GameManager (saved state, saving, header)
+  // or SoundManager (mute switches), when there is one.
   // The saved state whose muteMusic / muteSound the switches flip.
   player::DataInGame* dataInGame = nullptr;
   // Writes the saved state.
@@ -76,6 +78,9 @@ class SettingPopup : public ScreenObjFrameWork::SingletonComponent<SettingPopup>
   void OnEventRate();
 
  private:
+  player::DataInGame* Data() const;
+  void SaveData();
+  void MuteSource(bool sound);
   void RefreshMusicIcons();
   void RefreshSoundIcons();
   static void ShowLook(const std::vector<IconLook>& looks, bool muted,

@@ -1,10 +1,12 @@
 #include "screens/ShareHelper.h"
 
 #include <nlohmann/json.hpp>
+#include <typeindex>
 
 #include "engine/log.h"
 #include "engine/rtl_text.h"
 #include "engine/widgets.h"
+#include "level/GameManager.h"
 #include "services/RemoteConfigManager.h"
 #include "ui/timer.h"
 #include "ui/ui_animation.h"
@@ -71,8 +73,19 @@ AppLinks LoadAppLinks(const engine::Resources& resources) {
 
 // ----------------------------------------------------------------------------- ShareHelper
 
+std::string ShareHelper::LevelPosition() const {
+  if (levelPosition) return levelPosition();
+  auto* game = static_cast<level::GameManager*>(
+      scene().Registered(std::type_index(typeid(level::GameManager))));
+  const content::LevelData* level = game ? game->GetCurrentLevelData() : nullptr;
+  if (!level) return {};
+  // A joined group is reported by its first aya.
+  const int aya = level->joinedAyat.empty() ? level->cuAya.second : level->joinedAyat.front();
+  return game->quranIndex().posToStringPos(level->cuAya.first, aya);
+}
+
 void ShareHelper::ShareBut(ShareAppWhere where) {
-  const std::string path = levelPosition ? levelPosition() : std::string();
+  const std::string path = LevelPosition();
   if (EventShareApp) EventShareApp(where, path);
   StartShareURL();
 }

@@ -52,7 +52,8 @@ class ShareHelper : public ScreenObjFrameWork::SingletonComponent<ShareHelper> {
 
   // The share event (analytics) with the place and the level position; nothing when unset.
   std::function<void(ShareAppWhere where, const std::string& path)> EventShareApp;
-  // The position text of the current level, empty when there is none; empty when unset.
+  // The position text of the current level, empty when there is none; when unset, that of the
+  // scene's GameManager (empty without one).
   std::function<std::string()> levelPosition;
 
   // The notice shown after sharing, and how long it stays.
@@ -86,6 +87,7 @@ class ShareHelper : public ScreenObjFrameWork::SingletonComponent<ShareHelper> {
   void OnDestroy() override;
 
  private:
+  std::string LevelPosition() const;
   engine::ShareSheet& Sheet();
   void Report(const engine::ShareResult& result, bool withLink);
   void ShowNotice(const std::string& text);
