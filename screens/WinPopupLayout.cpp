@@ -88,21 +88,21 @@ void BuildDailyPanel(SceneObject* card, WinPopup* popup) {
   popup->progressText->text = "1/1";
   popup->rewardPoint = look::AddObject(panel, "rewardPoint", {10, 10}, {0, 10});
 
-  engine::Button* x2 = look::AddTextButton(panel, "btn_x2Reward", {640, 140}, {0, -200},
+  engine::Button* x2 = look::AddTextButton(panel, "btn_x2Reward", {640, 140}, {0, -120},
                                            look::kAccent, "ضاعف المكافأة", 52);
   x2->onClick.AddListener([ref] {
     if (WinPopup* p = ref.get()) p->OnEarnx2Reward();
   });
   popup->btn_x2Reward = x2;
-  popup->x2RewardPoint = look::AddObject(panel, "x2RewardPoint", {10, 10}, {0, -200});
+  popup->x2RewardPoint = look::AddObject(panel, "x2RewardPoint", {10, 10}, {0, -120});
 
-  engine::Button* no = look::AddTextButton(panel, "btn_noTks", {640, 120}, {0, -370},
+  engine::Button* no = look::AddTextButton(panel, "btn_noTks", {640, 120}, {0, -290},
                                            kDeclineColour, "لا، شكراً", 46);
   no->onClick.AddListener([ref] {
     if (WinPopup* p = ref.get()) p->OnEarnReward();
   });
   popup->btn_noTks = no;
-  popup->noTksPoint = look::AddObject(panel, "noTksPoint", {10, 10}, {0, -370});
+  popup->noTksPoint = look::AddObject(panel, "noTksPoint", {10, 10}, {0, -290});
   panel->SetActive(false);
 }
 
