@@ -110,8 +110,8 @@ TEST_F(HttpClientTest, FailuresCarryTheirReasonAndNoBody) {
       {server.Url("/big-declared.ogg"), 200, "larger than 1048576 bytes"},
       {server.Url("/big-streamed.ogg"), 200, "larger than 1048576 bytes"},
       {closed + "/clip.ogg", 0, ""},
-      {server.Url("/to-file"), 302, ""},
-      {server.Url("/to-ftp"), 302, ""},
+      {server.Url("/to-file"), 302, "rotocol"},  // 'Protocol "file" not supported or disabled'
+      {server.Url("/to-ftp"), 302, "rotocol"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -172,13 +172,15 @@ TEST_F(HttpClientTest, CancellingStopsTheTransferAndTheCallbackNeverRuns) {
   EXPECT_FALSE(req.pending());
   EXPECT_TRUE(server.WaitHangUp("/slow.ogg"));
 
-  // Dropping the handle cancels too, even when the answer is already on its way.
+  // Dropping the handle cancels too, even when the answer has already been posted to the
+  // scene: the client is done with it, but no frame has run since.
   {
     HttpRequest dropped = http.Get(server.Url("/clip.ogg"), [&](HttpResponse) { ++calls; });
-    ASSERT_TRUE(server.WaitRequests("/clip.ogg", 1));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (http.finishedRequests() < 2 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::yield();
+    ASSERT_EQ(http.finishedRequests(), 2u);
   }
-  // Once the client is done with both, one frame delivers whatever was posted.
-  ASSERT_TRUE(PumpUntil(scene, [&] { return http.finishedRequests() >= 2; }));
   scene.Frame(1.0f / 60);
   EXPECT_EQ(calls, 0);
 

@@ -71,10 +71,11 @@ class RecitationTest : public ::testing::Test {
     }
     return true;
   }
-  // Waits until the client is done with `count` requests, then runs a frame, so every answer
-  // among them has been delivered or dropped.
+  // Waits until the client is done with `count` requests, then runs two frames: the first
+  // delivers or drops every answer among them, the next resumes the routines waiting on them.
   bool Settle(size_t count) {
     bool ok = PumpUntil([&] { return manager->http()->finishedRequests() >= count; });
+    scene.Frame(kFrame);
     scene.Frame(kFrame);
     return ok;
   }
@@ -123,10 +124,13 @@ TEST_F(RecitationTest, AnEmptyQueueOrABadIdFetchesNothing) {
   manager->LoadAyatSequence({"../../etc/passwd"});
   manager->LoadAyatSequence({"2255"});
   manager->LoadAyatSequence({"002255?x=1"});
-  for (int i = 0; i < 5; ++i) scene.Frame(kFrame);
   EXPECT_TRUE(log.Contains("not a level id"));
-  EXPECT_TRUE(RecitedClips().empty());
-  EXPECT_EQ(server.TotalRequests(), 0);
+  // A good id afterwards is the one and only request the client ever saw.
+  manager->LoadAyatSequence({"002255"});
+  ASSERT_TRUE(Settle(1));
+  EXPECT_EQ(manager->http()->finishedRequests(), 1u);
+  EXPECT_EQ(RecitedClips(), std::vector<std::string>{"002255"});
+  EXPECT_EQ(server.TotalRequests(), 1);
 }
 
 TEST_F(RecitationTest, AFailedDownloadIsLoggedAndNothingPlays) {
