@@ -94,6 +94,12 @@ bool BuildLevelScene(engine::Scene& scene, AppContext& app, std::string* error) 
     if (error) *error = e.what();
     return false;
   }
+  const auto pos = content::QuranIndex::TryIdToPos(app.options.level);
+  const content::QuranIndexSura* sura = pos ? gm->quranIndex().Sura(pos->first) : nullptr;
+  if (!sura || pos->second < 1 || pos->second > sura->ayat_count) {
+    if (error) *error = "level " + app.options.level + " is no aya of the Quran";
+    return false;
+  }
   player::DataInGame& data = gm->GetDataInGame();
   data.diffLevel = std::clamp(app.options.difficulty.value_or(1), 1, 3);
   data.randomLevels = false;

@@ -49,7 +49,7 @@ int Run(hexaya::AppContext& app) {
     if (o.level.empty()) {
       hexaya::BuildSampleScene(scene, app);
     } else if (std::string why; !hexaya::BuildLevelScene(scene, app, &why)) {
-      engine::Log::Error("content error: " + why);
+      engine::Log::Error("cannot start the level: " + why);
       return kExitContent;
     }
     if (!o.screenshot.empty()) {

@@ -194,8 +194,8 @@ void GameManager::SetCurrentLevelData(const std::string& level, bool ayaPart) {
     currentLevelData = std::make_unique<content::LevelData>(
         *this, quranIndex_, content::ResourceTextLoader(engine::Resources::Default()),
         scene().random());
-    // A bad identifier or missing text leaves a record with no words: the level has no board
-    // and is won at once, and the log says why.
+    // A bad identifier or a missing text leaves a record with no words and no board; the log
+    // says why.
     currentLevelData->SetUp(level);
   }
   if (!makeLevelPositionMode)
