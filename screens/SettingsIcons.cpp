@@ -171,19 +171,38 @@ engine::TexturePtr MakeSettingsIcon(SettingsIcon icon, int sizePx, bool crossed)
     return d > 0.10f && shape(p);
   };
 
-  constexpr int kSamples = 4;  // per axis: 16 samples a pixel smooth the edges
+  // Pixels whose corners and centre agree are taken as wholly in or out; only edge pixels are
+  // sampled 4 x 4, which keeps the edges smooth at a fraction of the cost.
+  constexpr int kSamples = 4;
+  const float step = 1.0f / static_cast<float>(sizePx);
+  std::vector<uint8_t> corner(static_cast<size_t>(sizePx + 1) * static_cast<size_t>(sizePx + 1));
+  for (int y = 0; y <= sizePx; ++y)
+    for (int x = 0; x <= sizePx; ++x)
+      corner[static_cast<size_t>(y) * (sizePx + 1) + x] = inside(P{x * step, y * step});
+  auto cornerAt = [&](int x, int y) { return corner[static_cast<size_t>(y) * (sizePx + 1) + x]; };
+
   engine::Bitmap bitmap(sizePx, sizePx);
   for (int y = 0; y < sizePx; ++y) {
     for (int x = 0; x < sizePx; ++x) {
-      int hits = 0;
-      for (int sy = 0; sy < kSamples; ++sy)
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const P p{(x + (sx + 0.5f) / kSamples) / sizePx, (y + (sy + 0.5f) / kSamples) / sizePx};
-          if (inside(p)) ++hits;
-        }
+      const int corners =
+          cornerAt(x, y) + cornerAt(x + 1, y) + cornerAt(x, y + 1) + cornerAt(x + 1, y + 1);
+      const bool centre = inside(P{(x + 0.5f) * step, (y + 0.5f) * step});
+      int alpha;
+      if (corners == 4 && centre) {
+        alpha = 255;
+      } else if (corners == 0 && !centre) {
+        alpha = 0;
+      } else {
+        int hits = 0;
+        for (int sy = 0; sy < kSamples; ++sy)
+          for (int sx = 0; sx < kSamples; ++sx)
+            if (inside(P{(x + (sx + 0.5f) / kSamples) * step, (y + (sy + 0.5f) / kSamples) * step}))
+              ++hits;
+        alpha = hits * 255 / (kSamples * kSamples);
+      }
       uint8_t* px = bitmap.At(x, y);
       px[0] = px[1] = px[2] = 255;
-      px[3] = static_cast<uint8_t>(hits * 255 / (kSamples * kSamples));
+      px[3] = static_cast<uint8_t>(alpha);
     }
   }
   return std::make_shared<engine::Texture>(std::move(bitmap));
