@@ -81,7 +81,7 @@ void Coin(SceneObject& parent, Vec2 position, float size) {
 
 // A pointing hand whose fingertip is at the object's origin, pointing up and a little left.
 // Each part is drawn twice: a dark edge, then the skin.
-void HandShape(SceneObject& hand, float scale) {
+void HandShape(SceneObject& hand, float scale, Vec2 tipOffset = {}) {
   struct Part {
     const char* name;
     Vec2 size, position;
@@ -93,7 +93,7 @@ void HandShape(SceneObject& hand, float scale) {
       {"Palm", {98, 104}, {12, -132}, 30, 0},
       {"Cuff", {86, 34}, {14, -198}, 8, 0},
   };
-  SceneObject* body = Child(hand, "Body", {1, 1});
+  SceneObject* body = Child(hand, "Body", {1, 1}, tipOffset);
   body->rect.localScale = {scale, scale};
   body->rect.rotationZ = 18;
   for (const bool edge : {true, false}) {
@@ -214,19 +214,20 @@ BoosterRow BuildBoosterRow(SceneObject& parent, BoosterManager& manager,
 }
 
 void BuildGuidedHelpObjects(SceneObject& parent, BoosterManager& manager, Vec2 boxPosition) {
-  SceneObject* box = Child(parent, "HelpAdvanceBox", {1000, 112}, boxPosition);
-  Shape(*box, Image::Shape::RoundedRectangle, kBoxEdge)->cornerRadius = 30;
-  SceneObject* inside = Child(*box, "Inside", {990, 102});
-  Shape(*inside, Image::Shape::RoundedRectangle, kBoxBack)->cornerRadius = 26;
-  SceneObject* textObj = Child(*inside, "Text", {950, 96});
-  engine::TextBox* text = Text(*textObj, "", "ui", 38, kBoxText);
-  text->wrapping = true;
+  SceneObject* box = Child(parent, "HelpAdvanceBox", {1010, 92}, boxPosition);
+  Shape(*box, Image::Shape::RoundedRectangle, kBoxEdge)->cornerRadius = 28;
+  SceneObject* inside = Child(*box, "Inside", {1000, 82});
+  Shape(*inside, Image::Shape::RoundedRectangle, kBoxBack)->cornerRadius = 24;
+  // The longest instruction fits one line at this size.
+  SceneObject* textObj = Child(*inside, "Text", {980, 80});
+  engine::TextBox* text = Text(*textObj, "", "ui", 31, kBoxText);
   engine::SetArabicText(*text, "");
   auto* rtl = textObj->AddComponent<engine::RtlText>();
   box->SetActive(false);
 
   SceneObject* hand = Child(parent, "HelpHand", {1, 1});
-  HandShape(*hand, 0.8f);
+  // The fingertip rests below and right of the letter, which stays readable.
+  HandShape(*hand, 0.8f, {22, -30});
   hand->AddComponent<board::MoveTo>();
   hand->SetActive(false);
 

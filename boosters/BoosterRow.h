@@ -16,12 +16,13 @@
 namespace boosters {
 
 // Canvas layout (portrait 1080 x 1920, origin at the centre, y up): the row sits along the
-// bottom edge and the board area is narrowed to end above it.
+// bottom edge and the board area is narrowed to end above it; the guided help's box sits
+// between the hint rows and the selected letters, clear of the board.
 inline constexpr float BOOSTER_ROW_Y = -850;
 inline constexpr engine::Vec2 BOOSTER_BUTTON_SIZE{230, 190};
 inline constexpr float BOOSTER_BUTTON_SPACING = 255;
 inline constexpr float BOARD_AREA_BOTTOM_Y = -745;
-inline constexpr float HELP_BOX_Y = -110;
+inline constexpr float HELP_BOX_Y = 135;
 
 // The authored captions of the four buttons, record order.
 inline constexpr std::array<const char*, 4> kBoosterCaptions = {"حرف", "كلمة", "توزيع", "مساعدة"};
