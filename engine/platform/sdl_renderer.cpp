@@ -131,6 +131,28 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
                    {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
                    {v.uv.x, v.uv.y}};
   }
+  // SDL draws a textured two-triangle quad that lines up with the pixel axes as a plain copy of
+  // its texture rectangle, which loses a quarter turn or a mirror. Such a quad, once turned, is
+  // drawn as four triangles around its centre instead.
+  if (t && converted_.size() == 4 && indices.size() == 6) {
+    const SDL_FPoint a = converted_[0].position, b = converted_[1].position;
+    bool upright = b.x - a.x > 0 && std::abs(b.y - a.y) <= std::abs(b.x - a.x);
+    if (!upright) {
+      SDL_Vertex c = converted_[0];
+      c.position = {0, 0};
+      c.tex_coord = {0, 0};
+      for (const SDL_Vertex& v : converted_) {
+        c.position.x += v.position.x / 4;
+        c.position.y += v.position.y / 4;
+        c.tex_coord.x += v.tex_coord.x / 4;
+        c.tex_coord.y += v.tex_coord.y / 4;
+      }
+      converted_.push_back(c);
+      const int fan[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+      SDL_RenderGeometry(renderer_, t, converted_.data(), 5, fan, 12);
+      return;
+    }
+  }
   SDL_RenderGeometry(renderer_, t, converted_.data(), int(converted_.size()),
                      indices.empty() ? nullptr : indices.data(), int(indices.size()));
 }

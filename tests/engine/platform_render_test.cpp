@@ -230,3 +230,40 @@ TEST_F(OffscreenTest, BadSizesAndUnwritablePathsFailWithoutCrashing) {
 }
 
 }  // namespace
+
+// A texture whose left half is red and right half blue, turned by a quarter turn, a half turn
+// and mirrored: each half must land where the turn puts it.
+TEST_F(OffscreenTest, TurnedAndMirroredTexturesKeepTheirOrientation) {
+  Bitmap halves(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      halves.At(x, y)[x < 8 ? 0 : 2] = 255;
+      halves.At(x, y)[3] = 255;
+    }
+  auto texture = std::make_shared<Texture>(halves);
+  struct Case {
+    float degrees;
+    Vec2 scale;
+    Vec2 redAt, blueAt;  // canvas offsets from the quad's centre
+  };
+  const Case cases[] = {
+      {0, {1, 1}, {-50, 0}, {50, 0}},   {90, {1, 1}, {0, -50}, {0, 50}},
+      {-90, {1, 1}, {0, 50}, {0, -50}}, {180, {1, 1}, {50, 0}, {-50, 0}},
+      {0, {-1, 1}, {50, 0}, {-50, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.degrees << " degrees, x scale " << c.scale.x);
+    Scene local;
+    SceneObject* o = local.CreateObject("quad");
+    o->rect.rotationZ = c.degrees;
+    o->rect.localScale = c.scale;
+    o->AddComponent<QuadDrawer>(Vec2{-100, -100}, Vec2{200, 200}, Color::White(), texture.get());
+    OffscreenCanvas canvas(540, 960);
+    ASSERT_TRUE(canvas.ok());
+    local.Frame(1.0f / 60, &canvas.renderer());
+    CanvasMapping m = canvas.renderer().mapping();
+    Bitmap px = canvas.ReadPixels();
+    EXPECT_EQ(At(px, m.ToPixel(c.redAt)), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(At(px, m.ToPixel(c.blueAt)), (Rgba{0, 0, 255, 255}));
+  }
+}
