@@ -50,7 +50,7 @@ class Audio {
   // A sound file (WAV or Ogg Vorbis). Null, logged, when it is missing or cannot be decoded.
   virtual AudioClipPtr LoadClip(const std::string& path) = 0;
   // Encoded bytes held in memory, such as a downloaded Ogg Vorbis clip; name is for the log.
-  // Null, logged, when they cannot be decoded.
+  // Null, logged, when they cannot be decoded. Safe to call from a worker thread.
   virtual AudioClipPtr LoadClipFromMemory(const std::vector<uint8_t>& bytes,
                                           const std::string& name) = 0;
   // A new player; name identifies it in logs and in SilentAudio's record.

@@ -43,6 +43,7 @@ struct HttpRequest::State {
   // Worker only, once queued.
   std::string url;
   HttpOptions options;
+  HttpClient::Prepare prepare;
   CURL* easy = nullptr;
   std::vector<uint8_t> body;
   bool tooLarge = false;
@@ -207,9 +208,10 @@ bool HttpClient::IsAllowedUrl(std::string_view url) {
   return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
 
-HttpRequest HttpClient::Get(const std::string& url, Callback done) {
+HttpRequest HttpClient::Get(const std::string& url, Callback done, Prepare prepare) {
   auto state = std::make_shared<State>();
   state->done = std::move(done);
+  state->prepare = std::move(prepare);
   state->client = shared_;
   state->url = url;
   state->options = options_;
@@ -275,6 +277,8 @@ void HttpClient::Run() {
       if (it == active.end()) continue;
       std::shared_ptr<State> s = *it;
       auto response = std::make_shared<HttpResponse>(Finish(*s, msg->data.result));
+      if (response->ok && s->prepare && !s->cancelled) s->prepare(*response);
+      s->prepare = nullptr;
       auto shared = shared_;
       scene_.Post([s, shared, response] { Deliver(s, shared, std::move(*response)); });
       drop(it);  // counts it, after the post

@@ -64,6 +64,10 @@ class HttpRequest {
 class HttpClient {
  public:
   using Callback = std::function<void(HttpResponse)>;
+  // Work on a successful response that should not hold up a frame (decoding a clip). It runs
+  // on the worker before the completion is posted, so what it stores is visible to the
+  // callback; it must touch nothing the main thread uses meanwhile.
+  using Prepare = std::function<void(const HttpResponse&)>;
 
   // Completions are posted to `scene`, which must outlive this client.
   explicit HttpClient(Scene& scene, HttpOptions options = {});
@@ -75,7 +79,7 @@ class HttpClient {
 
   // Starts a GET of `url`. An address that is not http or https fails without any network
   // use (its callback still comes through the scene, like every other completion).
-  HttpRequest Get(const std::string& url, Callback done);
+  HttpRequest Get(const std::string& url, Callback done, Prepare prepare = {});
 
   const HttpOptions& options() const { return options_; }
   // Requests this client is done with: answered, failed, refused, or dropped after a cancel.

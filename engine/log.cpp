@@ -68,6 +68,7 @@ Log::Capture::~Capture() {
 }
 
 bool Log::Capture::Contains(const std::string& text) const {
+  std::lock_guard lock(g_mutex);  // worker threads may be writing lines meanwhile
   for (auto& l : lines_)
     if (l.find(text) != std::string::npos) return true;
   return false;

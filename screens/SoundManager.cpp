@@ -249,10 +249,19 @@ engine::Routine SoundManager::GetAudioClip(std::string url) {
   // is stopped; its callback can then no longer run.
   bool completed = false;
   engine::HttpResponse response;
-  engine::HttpRequest request = http_->Get(url, [&](engine::HttpResponse r) {
-    response = std::move(r);
-    completed = true;
-  });
+  // Decoding a recitation takes tens of milliseconds per minute of audio, so it is done on the
+  // download worker; the slot is shared because a cancelled decode may still finish there.
+  auto decoded = std::make_shared<engine::AudioClipPtr>();
+  engine::Audio* audio = &audio_;  // outlives this component and so the client's worker
+  engine::HttpRequest request = http_->Get(
+      url,
+      [&](engine::HttpResponse r) {
+        response = std::move(r);
+        completed = true;
+      },
+      [decoded, audio, name = ClipNameOf(url)](const engine::HttpResponse& r) {
+        *decoded = audio->LoadClipFromMemory(r.body, name);
+      });
   co_await engine::WaitUntil{[&] { return completed; }};
   request = {};
 
@@ -260,12 +269,11 @@ engine::Routine SoundManager::GetAudioClip(std::string url) {
     Warn("recitation " + url + " failed: " + response.error);
     co_return;  // loadingSound stays set: nothing was played
   }
-  engine::AudioClipPtr clip = audio_.LoadClipFromMemory(response.body, ClipNameOf(url));
-  if (!clip) {
+  if (!*decoded) {
     Warn("recitation " + url + " is not a playable Ogg Vorbis clip");
     co_return;
   }
-  myClip = std::move(clip);
+  myClip = std::move(*decoded);
   audioSource->clip = myClip;
   audioSource->loop = false;
   audioSource->Play();

@@ -5,8 +5,8 @@
 // SoundManager · SoundButton.
 //
 // The recitation address is the archive's base address, the six-digit level id and ".ogg";
-// the clip is downloaded on the HTTP client's worker, decoded in memory on the main thread and
-// played on its own player. Only the newest request counts: starting another one or
+// the clip is downloaded and decoded in memory on the HTTP client's worker and played, on the
+// main thread, on its own player. Only the newest request counts: starting another one or
 // StopAyaSound cancels a download in flight, so a late answer never plays.
 #pragma once
 

@@ -97,6 +97,39 @@ TEST_F(HttpClientTest, DownloadsABodyWholeAndDeliversItOnTheMainThread) {
   EXPECT_EQ(redirected.body.size(), clip.size());
 }
 
+TEST_F(HttpClientTest, PreparationRunsOnTheWorkerBeforeTheCallbackAndOnlyOnSuccess) {
+  HttpClient http(scene, quick);
+  struct Seen {
+    std::thread::id thread;
+    size_t bytes = 0;
+    int runs = 0;
+  };
+  auto seen = std::make_shared<Seen>();  // written on the worker, read after delivery
+  auto prepare = [seen](const HttpResponse& r) {
+    seen->thread = std::this_thread::get_id();
+    seen->bytes = r.body.size();
+    ++seen->runs;
+  };
+  size_t bytesAtCallback = 0;
+  bool done = false;
+  HttpRequest ok = http.Get(
+      server.Url("/clip.ogg"),
+      [&](HttpResponse) {
+        bytesAtCallback = seen->bytes;
+        done = true;
+      },
+      prepare);
+  ASSERT_TRUE(PumpUntil(scene, [&] { return done; }));
+  EXPECT_EQ(bytesAtCallback, clip.size());
+  EXPECT_NE(seen->thread, std::this_thread::get_id());
+
+  done = false;
+  HttpRequest missing = http.Get(
+      server.Url("/missing.ogg"), [&](HttpResponse) { done = true; }, prepare);
+  ASSERT_TRUE(PumpUntil(scene, [&] { return done; }));
+  EXPECT_EQ(seen->runs, 1);
+}
+
 TEST_F(HttpClientTest, FailuresCarryTheirReasonAndNoBody) {
   struct Case {
     std::string url;
