@@ -1,16 +1,20 @@
 // hexaya: command line, platform set-up, and the choice of run loop.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "app/app_context.h"
 #include "app/content_check.h"
+#include "app/game_driver.h"
+#include "app/game_scene.h"
 #include "app/level_scene.h"
 #include "app/options.h"
-#include "app/sample_scene.h"
 #include "board/MakeTemplates.h"
 #include "board/effects/EffectsBoardShot.h"
 #include "engine/log.h"
+#include "engine/network.h"
 #include "engine/platform/run_loop.h"
 #include "engine/platform/sdl_audio.h"
 #include "engine/resources.h"
@@ -43,16 +47,36 @@ int Run(hexaya::AppContext& app) {
   app.audio = audio.get();
 
   int status = 0;
+  // The network gates the start of a level; headless runs have no one to tell about it.
+  engine::FixedNetworkReachability headlessNetwork(true);
+  hexaya::GameSessionSetup sessionSetup{app.paths.dataDir, &prefs, audio.get(),
+                                        o.headless ? &headlessNetwork : nullptr};
+  hexaya::GameSession session(sessionSetup);  // outlives the scene
   {
     engine::Scene scene;
     if (o.seed) scene.random().Seed(*o.seed);
-    if (o.level.empty()) {
-      hexaya::BuildSampleScene(scene, app);
-    } else if (std::string why; !hexaya::BuildLevelScene(scene, app, &why)) {
-      engine::Log::Error("cannot start the level: " + why);
+    if (!o.level.empty()) {
+      if (std::string why; !hexaya::BuildLevelScene(scene, app, &why)) {
+        engine::Log::Error("cannot start the level: " + why);
+        return kExitContent;
+      }
+    } else if (std::string why; !session.Build(scene, &why)) {
+      engine::Log::Error("cannot build the game: " + why);
       return kExitContent;
     }
-    if (!o.screenshot.empty()) {
+    if (o.solveAll) {
+      hexaya::SolveAllOptions solve;
+      solve.difficulty = o.difficulty;
+      solve.from = o.from;
+      solve.to = o.to;
+      solve.progress = [](const std::string& line) {
+        std::fprintf(stderr, "solve-all: %s\n", line.c_str());
+      };
+      hexaya::SolveAllSummary summary = hexaya::RunSolveAll(scene, session, solve);
+      summary.dataDir = app.paths.dataDir.string();
+      std::printf("%s\n", hexaya::SummaryJson(summary).c_str());
+      status = summary.started && summary.failures.empty() ? 0 : 1;
+    } else if (!o.screenshot.empty()) {
       uint64_t frames = o.frames.value_or(hexaya::kDefaultScreenshotFrames);
       bool ok = engine::RenderToPng(scene, o.screenshot, o.width, o.height,
                                     int(std::min<uint64_t>(frames, INT32_MAX)));
@@ -101,6 +125,23 @@ int main(int argc, char** argv) {
                                  o.seed};
     return board::RunBoardShot(shot, std::cerr);
   }
+  // The solver plays the whole Quran: without a folder of its own it keeps the player's
+  // progress out of it and plays in a fresh folder, removed afterwards.
+  std::filesystem::path scratch;
+  if (app.options.solveAll && app.options.dataDir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "hexaya-solve-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::fprintf(stderr, "hexaya: no temporary folder for --solve-all; give --data-dir\n");
+      return 1;
+    }
+    scratch = pattern;
+    app.options.dataDir = pattern;
+  }
   app.paths = engine::ResolvePaths(app.options.dataDir);
-  return Run(app);
+  const int status = Run(app);
+  if (!scratch.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+  }
+  return status;
 }

@@ -20,6 +20,11 @@ engine::CommandLine Declare() {
   cl.AddValue("seed", "S", "seed the random generator, for a reproducible run");
   cl.AddValue("level", "ID", "start on this level (six digits: sura and aya)");
   cl.AddValue("difficulty", "D", "difficulty 1, 2 or 3");
+  cl.AddFlag("solve-all",
+             "with --headless: play from the menu level after level with the pointer bot and "
+             "print a JSON summary");
+  cl.AddValue("from", "ID", "with --solve-all: the first level (default: the saved position)");
+  cl.AddValue("to", "ID", "with --solve-all: the last level (default: the end of the Quran)");
   cl.AddValue("make-templates", "DIR", "make the board's position templates into DIR and exit");
   cl.AddValue("board-shot", "FILE",
               "write a still of the --level's first board as PNG (540x960 unless --size) and exit");
@@ -73,11 +78,27 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
       return bad("seed", "expected a whole number of 0 or more");
     o.seed = s;
   }
-  o.level = cl.Value("level");
-  if (cl.Has("level")) {
-    const std::string& id = o.level;
-    bool digits = id.size() == 6 && id.find_first_not_of("0123456789") == std::string::npos;
-    if (!digits) return bad("level", "expected six digits, sura then aya (002255)");
+  auto levelId = [&](const char* option, std::string& out) {
+    out = cl.Value(option);
+    if (!cl.Has(option)) return true;
+    return out.size() == 6 && out.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!levelId("level", o.level))
+    return bad("level", "expected six digits, sura then aya (002255)");
+  if (!levelId("from", o.from)) return bad("from", "expected six digits, sura then aya (002255)");
+  if (!levelId("to", o.to)) return bad("to", "expected six digits, sura then aya (002255)");
+  o.solveAll = cl.Has("solve-all");
+  if (o.solveAll && !o.headless) {
+    message = "--solve-all needs --headless";
+    return false;
+  }
+  if (o.solveAll && !o.level.empty()) {
+    message = "--solve-all and --level cannot be used together (use --from)";
+    return false;
+  }
+  if ((!o.from.empty() || !o.to.empty()) && !o.solveAll) {
+    message = "--from and --to need --solve-all";
+    return false;
   }
   if (cl.Has("difficulty")) {
     int64_t d = 0;

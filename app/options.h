@@ -22,6 +22,8 @@ struct Options {
   std::string makeTemplates;      // --make-templates DIR; empty: play
   std::string boardShot;          // --board-shot FILE (needs --level); empty: none
   bool sizeGiven = false;         // --size was on the command line
+  bool solveAll = false;          // --solve-all: the bot plays level after level (headless)
+  std::string from, to;           // --from ID / --to ID: the levels the solver plays
 };
 
 // Parses argv into options. False on an error, with message saying what was wrong.

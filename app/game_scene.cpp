@@ -1,0 +1,455 @@
+// Sections: small components of the scene · GameSession hosts (saved state, start-up, level
+// selection, menu and win, settings and levels) · Build.
+#include "app/game_scene.h"
+
+#include <chrono>
+
+#include "app/scene_screens.h"
+#include "boosters/BoosterManager.h"
+#include "boosters/BoosterRow.h"
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/share.h"
+#include "level/GameManager.h"
+#include "level/GameScreenBuilder.h"
+#include "screens/AdvacedSettings.h"
+#include "screens/LevelsScreenObj.h"
+#include "screens/MenuScreenObj.h"
+#include "screens/SettingsPopup.h"
+#include "screens/ShareHelper.h"
+#include "screens/SoundManager.h"
+#include "screens/UpdateMessage.h"
+#include "screens/WinPopup.h"
+#include "services/DefaultConfigSource.h"
+#include "services/RemoteConfigManager.h"
+#include "services/StartupSequence.h"
+#include "ui/popup.h"
+#include "ui/screen_obj.h"
+
+namespace hexaya {
+
+using engine::SceneObject;
+
+namespace {
+
+constexpr const char* kTag = "[GameScene] ";
+constexpr int32_t kDefaultMotivationThreshold = 10;
+
+constexpr const char* kNoInternetText = "لا يوجد اتصال بالإنترنت، حاول مرة أخرى.";
+constexpr const char* kOk = "حسناً";
+constexpr const char* kShare = "شارك";
+constexpr const char* kMotivationText =
+    "أحسنت! واصل القراءة كل يوم، وشارك اللعبة مع من تحب لينال الأجر معك.";
+constexpr const char* kHelpText =
+    "اضغط على حرف ثم اسحب عبر الخلايا المتجاورة لتكوين كلمة من الآية. عند إيجاد كل كلمات "
+    "اللوحة تنتقل إلى اللوحة التالية. استعن بالأزرار أسفل الشاشة: حرف، كلمة، توزيع، مساعدة.";
+constexpr const char* kAboutText =
+    "لعبة كلمات على آيات القرآن الكريم: آية بعد آية، من الفاتحة إلى الناس، تجمع فيها هلالاً عن "
+    "كل حرف تقرؤه.";
+constexpr const char* kMakerText = "صُنعت هذه اللعبة بحب لتقريب القرآن الكريم من القلوب.";
+
+// Focus changes of the application go to the visit and usage-time counters.
+class FocusRelay : public engine::Component {
+ public:
+  explicit FocusRelay(player::SavedState& saved) : saved_(saved) {}
+  void OnApplicationFocus(bool focused) override { saved_.OnApplicationFocus(focused); }
+
+ private:
+  player::SavedState& saved_;
+};
+
+// Starts the start-up sequence once the scene's managers have started.
+class StartupKick : public engine::Component {
+ public:
+  engine::Ref<services::StartupSequence> sequence;
+
+ protected:
+  void Start() override {
+    if (auto* s = sequence.get()) s->Begin();
+  }
+};
+
+void PlaceBelow(SceneObject* o, SceneObject* above) {
+  if (o && above) o->SetSiblingIndex(above->GetSiblingIndex());
+}
+
+}  // namespace
+
+engine::Vec2 CanvasCentre(const SceneObject& o) {
+  return o.LocalToCanvas().Apply(o.LocalMin() + o.Size() * 0.5f);
+}
+
+GameSession::GameSession(GameSessionSetup setup)
+    : setup_(std::move(setup)), lastGood_(setup_.dataDir / player::SavedState::kLastGoodFileName) {
+  if (!setup_.network) {
+    ownNetwork_ = std::make_unique<engine::SystemNetworkReachability>();
+    setup_.network = ownNetwork_.get();
+  }
+}
+
+GameSession::~GameSession() = default;
+
+// ------------------------------------------------------------------------ saved state
+
+bool GameSession::HasData() const { return saved_ && saved_->HasData(); }
+
+player::DataInGame& GameSession::GetDataInGame() {
+  if (HasData()) return saved_->GetDataInGame();
+  // Before start-up has read the record the level controller's own stands in.
+  return objects_.gameManager->GetDataInGame();
+}
+
+void GameSession::SaveData(const std::string& caller) {
+  if (HasData()) saved_->SaveData(caller);
+}
+
+bool GameSession::appIsReady() const { return saved_ && saved_->appIsReady; }
+
+void GameSession::BindLiveRecord() {
+  if (recordBound_ || !HasData()) return;
+  recordBound_ = true;
+  player::DataInGame& data = saved_->GetDataInGame();
+  if (auto* gm = objects_.gameManager) {
+    gm->UseDataInGame(data);
+    gm->hasHelp_ = saved_->hasHelp;
+  }
+  if (auto* s = objects_.settings) s->dataInGame = &data;
+  if (auto* s = objects_.sound) s->dataInGame = &data;
+}
+
+// ------------------------------------------------------------------------- start-up
+
+void GameSession::loadQuranIndex() {
+  try {
+    if (index_.quranIndexList.empty()) index_.loadQuranIndex(engine::Resources::Default());
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string(kTag) + "the Quran index cannot be read: " + e.what());
+  }
+  player::RangesData ranges;
+  try {
+    ranges = player::LoadRangesData(engine::Resources::Default(), index_);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string(kTag) + "the ranges cannot be read: " + e.what());
+  }
+  selection_ = std::make_unique<player::LevelSelection>(*this, index_, std::move(ranges),
+                                                        *setup_.network, scene_->random());
+}
+
+engine::Routine GameSession::creatAndFillDB() { return db_->creatAndFillDB(); }
+
+void GameSession::setCurrentRange(player::Ranges range) {
+  BindLiveRecord();
+  if (selection_) selection_->setCurrentRange(range);
+}
+
+void GameSession::RefreshBoosterLabels() {
+  if (auto* b = objects_.boosters) b->UpdateAllBoosterText();
+}
+
+void GameSession::ShowFirstScreen(bool onboarding) {
+  if (auto* s = objects_.screens) s->Show(onboarding ? kOnboardingScreen : s->homeScreenId);
+  ShowRecoveryNotice();
+}
+
+void GameSession::ShowRecoveryNotice() {
+  std::optional<player::RecoveryNotice> notice = saved_->TakeRecoveryNotice();
+  if (!notice) return;
+  engine::Log::Warning(std::string(kTag) + "told the player: " + notice->message +
+                       " (the unreadable state is kept at " + notice->keptAt + ")");
+  noticeShown_ = notice->message;
+  if (SceneObject* o = objects_.noticeText)
+    if (auto* box = o->GetComponent<engine::TextBox>())
+      engine::SetArabicText(*box, notice->message);
+  ShowPopup(kNoticePopup);
+}
+
+void GameSession::SetUpSound(bool, bool) {
+  BindLiveRecord();
+  if (auto* s = objects_.sound) s->Setup();
+}
+
+void GameSession::RefreshSettingsPopup() {
+  if (auto* s = objects_.settings) s->Reload();
+}
+
+std::vector<player::AyaReadCount> GameSession::CountOldReadAyat() {
+  return db_->CountOldReadAyat();
+}
+
+content::QuranLetters GameSession::LoadAyatCounts() {
+  return player::DatabaseHistory(*db_, engine::Resources::Default()).LoadAyatCounts();
+}
+
+// ------------------------------------------------------------------- level selection
+
+player::RangeProgress* GameSession::assignCurrentProgress() {
+  return saved_->assignCurrentProgress();
+}
+
+bool GameSession::DailyChallengeMode() const {
+  return objects_.gameManager && objects_.gameManager->DailyChallengeMode();
+}
+
+void GameSession::SetUpGame(const std::string& level, bool dailyChallenge, bool ayaPart) {
+  if (auto* gm = objects_.gameManager) gm->SetUpGame(level, dailyChallenge, ayaPart);
+}
+
+bool GameSession::CheckCanShowMotivation() {
+  if (!HasData()) return false;
+  const player::DataInGame& data = saved_->GetDataInGame();
+  if (!data.motivationMessageParams || data.motivationMessageParams->snoozeStartDay <= 0)
+    return true;
+  const auto& p = *data.motivationMessageParams;
+  int32_t snoozeDays = 0;
+  if (auto* startup = objects_.startup)
+    if (auto* config = startup->remoteConfig.get(); config && config->initialData)
+      snoozeDays = config->initialData->initialValues.motivatioMessage.snoozeDaysAfterPayment;
+  const player::LocalDateTime start = player::MakeLocalDateTime(
+      p.snoozeStartYear, unsigned(std::max(1, p.snoozeStartMonth)), unsigned(p.snoozeStartDay));
+  const double days =
+      std::chrono::duration<double, std::ratio<86400>>(saved_->visits().Now() - start).count();
+  return days >= double(snoozeDays);
+}
+
+void GameSession::ShowPopup(const std::string& id) {
+  if (auto* p = objects_.popups) p->Show(id);
+}
+
+void GameSession::HideAfterWait(const std::string& id) {
+  if (auto* p = objects_.popups) p->HideAfterWait(id);
+}
+
+void GameSession::ShowScreen(const std::string& id) {
+  if (auto* s = objects_.screens) s->Show(id);
+}
+
+void GameSession::DisablePlayButton() {
+  if (auto* m = objects_.menu) m->DisablePlayButton();
+}
+
+// -------------------------------------------------------------------------- menu, win
+
+void GameSession::ShowHeaderInfor(const std::vector<std::string>& infors) {
+  if (auto* gm = objects_.gameManager) gm->ShowHeaderInfor(infors);
+}
+
+void GameSession::PlayGameLastLevel(bool fromList) {
+  if (!selection_ || !HasData()) {
+    engine::Log::Warning(std::string(kTag) + "play pressed before the game has loaded");
+    return;
+  }
+  selection_->PlayGameLastLevel(fromList);
+}
+
+content::LevelData* GameSession::GetCurrentLevelData() const {
+  return objects_.gameManager ? objects_.gameManager->GetCurrentLevelData() : nullptr;
+}
+
+void GameSession::GetNextLevel() {
+  if (selection_) selection_->GetNextLevel();
+}
+
+void GameSession::UpdateHilals(int32_t addHilalsCount) { saved_->UpdateHilals(addHilalsCount); }
+
+void GameSession::ShowMotivation() {
+  if (!HasData()) return;
+  player::DataInGame& data = saved_->GetDataInGame();
+  if (!data.motivationMessageParams) data.motivationMessageParams.emplace();
+  auto& p = *data.motivationMessageParams;
+  int32_t threshold = kDefaultMotivationThreshold;
+  if (auto* startup = objects_.startup)
+    if (auto* config = startup->remoteConfig.get(); config && config->initialData) {
+      const auto& list = config->initialData->initialValues.motivatioMessage.showAfterLevels;
+      if (!list.empty())
+        threshold = list[size_t(std::min<int32_t>(int32_t(list.size()) - 1, p.showCount))];
+    }
+  if (p.levelPassed < threshold) return;
+  if (!objects_.popups) return;
+  p.levelPassed = 0;
+  p.showCount += 1;
+  ++motivationsShown_;
+  ShowPopup(kMotivationPopup);
+  SaveData("notDef");
+}
+
+void GameSession::SoundPlayOneShot(const std::string& nameSound) {
+  if (auto* s = objects_.sound) s->SoundPlayOneShot(nameSound);
+}
+
+// ------------------------------------------------------------------ settings, levels
+
+const player::RangeData& GameSession::currentRange() const {
+  return selection_ ? selection_->currentRange() : emptyRange_;
+}
+
+void GameSession::updateCurrentAya(const std::string& cu) {
+  if (selection_) selection_->updateCurrentAya(cu);
+}
+
+const std::vector<content::QuranIndexSura>& GameSession::quranIndexList() const {
+  return index_.quranIndexList;
+}
+
+void GameSession::UpdateQuranIndexList() { db_->UpdateQuranIndexList(); }
+
+// ------------------------------------------------------------------------------ Build
+
+bool GameSession::Build(engine::Scene& scene, std::string* error) {
+  scene_ = &scene;
+  const engine::Resources& resources = engine::Resources::Default();
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!setup_.store) return fail("no key-value store for the saved state");
+  try {
+    saved_ = std::make_unique<player::SavedState>(
+        *setup_.store, player::LoadFirstPlayRecord(resources), player::SystemLocalNow, &lastGood_);
+  } catch (const std::exception& e) {
+    return fail(std::string("the first-play record cannot be read: ") + e.what());
+  }
+  db_ = std::make_unique<player::SqliteHelper>(setup_.dataDir, index_);
+
+  // ---- the game screen, its managers, the header and the popups' holder ----
+  level::GameScreenSetup gameSetup;
+  level::GameScreen game = level::BuildGameScreen(scene, gameSetup);
+  if (!game.ok()) return fail(game.error);
+  objects_.gameManager = game.gameManager;
+  objects_.screens = game.screens;
+  objects_.popups = game.popups;
+  objects_.boosters = boosters::InstallBoosters(game);
+  level::GameManager* gm = game.gameManager;
+  SceneObject* canvas = &scene.root();
+  SceneObject* managers = gm->gameObject().parent();
+  SceneObject* gameScreenObj = &game.screen->gameObject();
+  auto* screenManager = game.screens;
+  screenManager->homeScreenId = kMenuScreen;
+
+  // ---- screens, under the game screen so the header and popups stay on top ----
+  auto addScreen = [&](ScreenObjFrameWork::ScreenObj* screen) {
+    PlaceBelow(&screen->gameObject(), gameScreenObj);
+    screenManager->screens.push_back(screen);
+  };
+  screens::MenuScreenObj* menu = screens::BuildMenuScreen(canvas, this);
+  objects_.menu = menu;
+  addScreen(menu);
+  addScreen(screens::BuildLevelsScreen(canvas, this));
+  addScreen(screens::BuildAdvacedSettings(canvas, this));
+  addScreen(BuildInfoScreen(canvas, "help", "المساعدة", kHelpText));
+  addScreen(BuildInfoScreen(canvas, "about", "عن اللعبة", kAboutText));
+  addScreen(BuildInfoScreen(canvas, "dorerUvazar", "من نحن", kMakerText));
+  OnboardingObjects onboarding = BuildOnboardingScreen(canvas);
+  objects_.onboardingStart = onboarding.start;
+  addScreen(onboarding.screen);
+  player::SavedState* saved = saved_.get();
+  onboarding.screen->markPassed = [saved] {
+    if (!saved->HasData()) return;
+    saved->GetDataInGame().onboardingPassed = true;
+    saved->SaveData(OnboardingScreen::kSaveCaller);
+  };
+
+  // ---- the settings column, over the screens and under the popups ----
+  SceneObject* popupHolder = &game.popups->gameObject();
+  screens::SettingPopup* settings = screens::BuildSettingPopup(canvas);
+  PlaceBelow(&settings->gameObject(), popupHolder);
+  objects_.settings = settings;
+  const screens::AppLinks links = screens::LoadAppLinks(resources);
+  settings->storeAddress = links.store;
+  settings->saveData = [this](const std::string& caller) { SaveData(caller); };
+  settings->showHeaderInfor = [this](const std::vector<std::string>& l) { ShowHeaderInfor(l); };
+  gm->objsNotShowOnGame.push_back(&settings->gameObject());
+  if (SceneObject* header = canvas->FindChild("Header")) {
+    onboarding.screen->objsNotShowOnOnboarding.push_back(header);
+  }
+  onboarding.screen->objsNotShowOnOnboarding.push_back(&settings->gameObject());
+
+  // ---- popups ----
+  auto& infos = game.popups->popupInfos;
+  screens::WinPopup* win = screens::BuildWinPopup(popupHolder, this);
+  objects_.win = win;
+  for (auto& info : infos)
+    if (info.popupId == screens::WinPopup::kPopupId) {
+      // The level screen's plain panel gives way to the real one.
+      if (auto* old = info.popup.get()) old->gameObject().Destroy();
+      info.popup = win;
+    }
+  MessagePopup internet = BuildMessagePopup(popupHolder, "internet", kNoInternetText);
+  infos.push_back({kInternetPopup, internet.popup});
+  MessagePopup notice = BuildMessagePopup(popupHolder, "notice", "", kOk);
+  notice.popup->canAndroidBackClosePopup = true;
+  objects_.noticeOk = notice.ok;
+  objects_.noticeText = &notice.text->gameObject();
+  infos.push_back({kNoticePopup, notice.popup});
+  MessagePopup motivation =
+      BuildMessagePopup(popupHolder, "motivation", kMotivationText, kOk, kShare);
+  engine::Ref<PopUpFrameWork::Popup> motivationRef(motivation.popup);
+  motivation.extra->onClick.AddListener([motivationRef] {
+    auto* p = motivationRef.get();
+    if (!p) return;
+    if (auto* share = screens::ShareHelper::Instance(p->scene()))
+      share->ShareBut(screens::ShareAppWhere::Motivation);
+    p->Hide(false);
+  });
+  infos.push_back({kMotivationPopup, motivation.popup});
+  screens::UpdateMessage* update = screens::BuildUpdateMessage(popupHolder);
+  update->storeAddress = links.store;
+  update->openStore = [](const std::string& address) { engine::OpenUrl(address); };
+  objects_.update = update;
+  infos.push_back({screens::UpdateMessage::kPopupId, update});
+  updateCheck_.showUpdate = [this](bool force) {
+    if (auto* u = objects_.update) u->Setup(force);
+    ShowPopup(screens::UpdateMessage::kPopupId);
+  };
+
+  // ---- sharing, drawn over everything ----
+  screens::ShareHelper* share = screens::BuildShareHelper(canvas);
+  share->storeLink = links.store;
+  share->levelPosition = [gm = engine::Ref<level::GameManager>(gm)] {
+    return gm ? gm->LevelPosition() : std::string();
+  };
+
+  // ---- sound ----
+  if (!setup_.audio) {
+    silentAudio_ = std::make_unique<engine::SilentAudio>();
+    setup_.audio = silentAudio_.get();
+  }
+  auto* sound =
+      managers->AddChild("SoundManager")
+          ->AddComponent<screens::SoundManager>(*setup_.audio, screens::LoadSoundConfig(resources));
+  objects_.sound = sound;
+  gm->sound = sound;
+  settings->muteSource = [this](bool effects) {
+    if (auto* s = objects_.sound) s->MuteSource(effects);
+  };
+
+  // ---- the level controller's collaborators ----
+  gm->saving = this;
+  gm->onUpdateCurrentAya = [this](const std::string& id) { updateCurrentAya(id); };
+  gm->onAddAyaProgress = [this](int sura, int aya) { db_->addAyaProgress(sura, aya); };
+  saved_->DailyChallengeMode = [this] { return DailyChallengeMode(); };
+  saved_->ShowHilals = [this](int32_t hilals) {
+    if (auto* m = objects_.menu) m->ShowHilals(hilals);
+  };
+  managers->AddComponent<FocusRelay>(*saved_);
+
+  // ---- start-up: configuration, update check, loading ----
+  SceneObject* startupObj = managers->AddChild("RemoteConfigManager");
+  auto* config = startupObj->AddComponent<services::RemoteConfigManager>();
+  config->SetSource(std::make_unique<services::DefaultConfigSource>(resources));
+  auto* startup = startupObj->AddComponent<services::StartupSequence>();
+  startup->remoteConfig = config;
+  objects_.startup = startup;
+  startup->hooks.checkNeedUpdate = [this](const services::AppVersion& v) {
+    updateCheck_.CheckNeedUpdate(v);
+  };
+  startup->hooks.loadData = [this] { return saved_->LoadData(*this); };
+  startup->hooks.setDelay = [this](int32_t seconds) {
+    if (auto* b = objects_.boosters) b->SetDelay(seconds);
+  };
+  startup->hooks.startMessaging = [] {};
+  startupObj->AddComponent<StartupKick>()->sequence = startup;
+  return true;
+}
+
+}  // namespace hexaya
