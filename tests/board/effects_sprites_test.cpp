@@ -224,7 +224,8 @@ TEST(BoardShotTest, ARealAyaOnThePhoneWindowShowsLettersInBothLooksAndTheArrow) 
     SCOPED_TRACE(cell->GetWord());
     if (isSelected) {
       EXPECT_GT(ink.light, area / 20) << "a white letter on the selected block";
-      EXPECT_EQ(ink.dark, 0);
+      // No black letter; the arrow's dark rim may reach a few pixels into the box.
+      EXPECT_LT(ink.dark, area / 100);
     } else {
       EXPECT_GT(ink.dark, area / 20) << "a black letter on the normal block";
       ++normalCells;
