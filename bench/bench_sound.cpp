@@ -31,7 +31,8 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
 }
 
 engine::Audio& Mixer() {
-  // SDL_AUDIODRIVER=dummy (or a real device) gives the SDL_mixer backend.
+  // The dummy driver gives the SDL_mixer backend without a sound card; a set driver wins.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   static std::unique_ptr<engine::Audio> audio = engine::OpenAudio();
   return *audio;
 }
@@ -39,7 +40,7 @@ engine::Audio& Mixer() {
 // A 24 s mono Vorbis track decoded to the mixer's PCM: the size of a short recitation.
 void BM_DecodeOggInMemory(benchmark::State& state) {
   if (!Mixer().audible()) {
-    state.SkipWithError("no SDL audio device (set SDL_AUDIODRIVER=dummy)");
+    state.SkipWithError("no SDL audio device");
     return;
   }
   const std::vector<uint8_t> bytes = ReadBytes(Assets() / "sounds" / "music.ogg");
@@ -51,7 +52,7 @@ BENCHMARK(BM_DecodeOggInMemory)->Unit(benchmark::kMillisecond);
 // Creating the manager: five effects and the music track read and decoded.
 void BM_SoundManagerStart(benchmark::State& state) {
   if (!Mixer().audible()) {
-    state.SkipWithError("no SDL audio device (set SDL_AUDIODRIVER=dummy)");
+    state.SkipWithError("no SDL audio device");
     return;
   }
   const screens::SoundConfig config =
@@ -67,7 +68,7 @@ BENCHMARK(BM_SoundManagerStart)->Unit(benchmark::kMillisecond);
 // LoadAyatSequence to the clip playing: request, transfer over loopback, frames, decode.
 void BM_RecitationRoundTrip(benchmark::State& state) {
   if (!Mixer().audible()) {
-    state.SkipWithError("no SDL audio device (set SDL_AUDIODRIVER=dummy)");
+    state.SkipWithError("no SDL audio device");
     return;
   }
   testing_http::TestHttpServer server;

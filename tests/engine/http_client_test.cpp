@@ -243,7 +243,8 @@ TEST_F(HttpClientTest, ADownloadedOggClipDecodesInMemoryAndPlays) {
   HttpResponse r = Fetch(server.Url("/clip.ogg"), quick);
   ASSERT_TRUE(r.ok) << r.error;
 
-  std::unique_ptr<Audio> audio = OpenAudio();  // the dummy driver under the test runner
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // a device without a sound card; a set driver wins
+  std::unique_ptr<Audio> audio = OpenAudio();
   if (!audio->audible()) GTEST_SKIP() << "no SDL audio device here";
   AudioClipPtr decoded = audio->LoadClipFromMemory(r.body, "Button");
   ASSERT_NE(decoded, nullptr);

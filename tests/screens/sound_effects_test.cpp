@@ -56,7 +56,8 @@ class SoundEffectsTest : public ::testing::Test {
 
 TEST(SoundTableTest, EveryEffectIdAndTheMusicNameAShippedClipThatDecodes) {
   const SoundConfig shipped = ShippedConfig();
-  std::unique_ptr<engine::Audio> mixer = engine::OpenAudio();  // dummy driver under ctest
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // a device without a sound card; a set driver wins
+  std::unique_ptr<engine::Audio> mixer = engine::OpenAudio();
   std::vector<std::string> files;
   for (const std::string& id : screens::SoundEffectIds()) {
     SCOPED_TRACE(id);
