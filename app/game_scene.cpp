@@ -358,7 +358,6 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   settings->storeAddress = links.store;
   settings->saveData = [this](const std::string& caller) { SaveData(caller); };
   settings->showHeaderInfor = [this](const std::vector<std::string>& l) { ShowHeaderInfor(l); };
-  gm->objsNotShowOnGame.push_back(&settings->gameObject());
   if (SceneObject* header = canvas->FindChild("Header")) {
     onboarding.screen->objsNotShowOnOnboarding.push_back(header);
   }

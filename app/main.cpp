@@ -129,7 +129,12 @@ int main(int argc, char** argv) {
   // progress out of it and plays in a fresh folder, removed afterwards.
   std::filesystem::path scratch;
   if (app.options.solveAll && app.options.dataDir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hexaya-solve-XXXXXX").string();
+    // A memory-backed folder where there is one: the run writes the state after every level.
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "hexaya-solve-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
       std::fprintf(stderr, "hexaya: no temporary folder for --solve-all; give --data-dir\n");
       return 1;

@@ -91,6 +91,7 @@ OnboardingObjects BuildOnboardingScreen(SceneObject* parent) {
   SceneObject* card = look::AddObject(root, "page", {940, 760}, {0, 90});
   look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 48, false);
   screen->pageDesign = look::AddLabel(card, "text", {840, 660}, {0, 0}, 58, look::kInk);
+  screen->pageDesign->wrapping = true;
 
   const int pages = int(screen->pageTexts.size());
   for (int i = 0; i < pages; ++i) {
@@ -102,18 +103,19 @@ OnboardingObjects BuildOnboardingScreen(SceneObject* parent) {
   }
 
   engine::Ref<OnboardingScreen> ref(screen);
-  out.next = look::AddTextButton(root, "nextBt", {400, 140}, {220, -580}, look::kAccent, kNext);
+  out.next = look::AddTextButton(root, "nextBt", {400, 140}, {-220, -580}, look::kAccent, kNext);
   OnClick(out.next, [ref] {
     if (auto* s = ref.get()) s->nextPage();
   });
   screen->nextBt = &out.next->gameObject();
   engine::Button* prev =
-      look::AddTextButton(root, "prevBt", {400, 140}, {-220, -580}, look::kMuted, kPrevious);
+      look::AddTextButton(root, "prevBt", {400, 140}, {220, -580}, look::kMuted, kPrevious);
   OnClick(prev, [ref] {
     if (auto* s = ref.get()) s->prevPage();
   });
   screen->prevBt = &prev->gameObject();
-  out.start = look::AddTextButton(root, "next_start", {400, 140}, {220, -580}, look::kGold, kStart);
+  out.start =
+      look::AddTextButton(root, "next_start", {400, 140}, {-220, -580}, look::kGold, kStart);
   OnClick(out.start, [ref] {
     if (auto* s = ref.get()) s->pass();
   });
@@ -135,7 +137,7 @@ ScreenObjFrameWork::ScreenObj* BuildInfoScreen(SceneObject* parent, const std::s
   look::AddLabel(root, "title", {1000, 160}, {0, 620}, 84, look::kGold, title);
   SceneObject* card = look::AddObject(root, "card", {960, 900}, {0, 20});
   look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 48, false);
-  look::AddLabel(card, "text", {860, 820}, {0, 0}, 50, look::kInk, text);
+  look::AddLabel(card, "text", {860, 820}, {0, 0}, 50, look::kInk, text)->wrapping = true;
   engine::Button* back =
       look::AddTextButton(root, "back", {440, 140}, {0, -640}, look::kAccent, kBack);
   back->gameObject().AddComponent<screens::SoundButton>();
@@ -164,6 +166,7 @@ MessagePopup BuildMessagePopup(SceneObject* parent, const std::string& name,
   popup->animContainer = card;
   out.text =
       look::AddLabel(card, "text", {820, 340}, {0, buttons ? 90.0f : 0.0f}, 50, look::kInk, text);
+  out.text->wrapping = true;
   engine::Ref<PopUpFrameWork::Popup> ref(popup);
   if (buttons) {
     const bool two = !extraLabel.empty();

@@ -1,0 +1,97 @@
+// Getting around the built scene: every screen the settings column opens exists, the back key,
+// and the headless solver over a few levels.
+#include "game_run_fixture.h"
+#include "screens/MenuScreenObj.h"
+#include "screens/SettingsPopup.h"
+#include "ui/popup.h"
+#include "ui/screen_obj.h"
+
+namespace app_test {
+namespace {
+
+TEST_F(GameRunTest, EveryScreenTheSettingsColumnOpensExists) {
+  auto run = Start();
+  run->ToMenu();
+  auto* screens = run->session.objects().screens;
+  for (const char* id : {"menu", "game", "levels", "settings", "help", "about", "dorerUvazar",
+                         "onboarding", "Splash"})
+    EXPECT_NE(screens->GetScreenById(id), nullptr) << id;
+  auto* popups = run->session.objects().popups;
+  for (const char* id : {"win", "internet", "suraStart", "update", "notice", "motivation"})
+    EXPECT_NE(popups->GetPopupById(id), nullptr) << id;
+
+  screens::SettingPopup* settings = run->session.objects().settings;
+  const std::vector<std::pair<void (screens::SettingPopup::*)(), const char*>> opens = {
+      {&screens::SettingPopup::OnEventChapter, "levels"},
+      {&screens::SettingPopup::OnEventSettings, "settings"},
+      {&screens::SettingPopup::OnEventHelp, "help"},
+      {&screens::SettingPopup::OnEventAbout, "about"},
+      {&screens::SettingPopup::OnEventDorerUvazar, "dorerUvazar"},
+  };
+  for (const auto& [open, id] : opens) {
+    (settings->*open)();
+    run->driver->Frames(2);
+    EXPECT_EQ(run->driver->CurrentScreen(), id);
+    // The information screens lead back to the menu.
+    if (auto* back = screens->GetScreenById(id)->gameObject().FindChild("back")) {
+      run->driver->Tap(*back);
+      EXPECT_EQ(run->driver->CurrentScreen(), "menu") << id;
+    }
+    screens->Show("menu");
+    run->driver->Frames(2);
+  }
+}
+
+TEST_F(GameRunTest, TheBackKeyLeavesALevelForTheMenuAndQuitsFromThere) {
+  auto run = Start();
+  run->ToMenu();
+  ASSERT_TRUE(run->driver->PressPlay());
+  run->driver->Frames(20);
+  run->scene->backKeyPressed = true;
+  run->driver->Frames(2);
+  EXPECT_EQ(run->driver->CurrentScreen(), "menu");
+  EXPECT_FALSE(run->scene->quitRequested);
+  // The level was left, not won: nothing booked.
+  EXPECT_EQ(run->session.GetDataInGame().hilals, 0);
+  run->scene->backKeyPressed = true;
+  run->driver->Frames(1);
+  EXPECT_TRUE(run->scene->quitRequested);
+}
+
+TEST_F(GameRunTest, WithoutANetworkTheLevelDoesNotStart) {
+  auto run = Start();
+  run->ToMenu();
+  run->network.Set(false);
+  run->driver->Tap(run->session.objects().menu->playButton->gameObject());
+  run->driver->Frames(2);
+  EXPECT_TRUE(run->driver->PopupShowing(hexaya::kInternetPopup));
+  EXPECT_EQ(run->driver->CurrentScreen(), "menu");
+  run->driver->RunUntil([&] { return !run->driver->PopupShowing(hexaya::kInternetPopup); }, 5);
+  EXPECT_FALSE(run->driver->PopupShowing(hexaya::kInternetPopup));
+  run->network.Set(true);
+  run->driver->Frames(30);
+  EXPECT_TRUE(run->driver->PressPlay());
+}
+
+TEST_F(GameRunTest, TheSolverPlaysARangeAndCreditsEveryLetter) {
+  auto run = Start();
+  hexaya::SolveAllOptions options;
+  options.difficulty = 3;
+  options.from = "113001";
+  options.to = "114006";
+  hexaya::SolveAllSummary s = hexaya::RunSolveAll(*run->scene, run->session, options);
+  ASSERT_TRUE(s.started) << s.error;
+  EXPECT_TRUE(s.failures.empty());
+  EXPECT_GE(s.levelsWon, 2);
+  EXPECT_EQ(s.levelsWon, s.levelsPlayed);
+  EXPECT_EQ(s.firstLevel, "113001");
+  EXPECT_EQ(s.lettersCredited, s.hilals);
+  EXPECT_EQ(run->session.GetDataInGame().diffLevel, 3);
+  // The last aya of the Quran was won: the position wrapped to the start.
+  EXPECT_EQ(run->Position(), "001001");
+  const std::string json = hexaya::SummaryJson(s);
+  EXPECT_EQ(nlohmann::json::parse(json)["levels_won"], s.levelsWon);
+}
+
+}  // namespace
+}  // namespace app_test
