@@ -16,6 +16,7 @@
 #include "screens/AdvacedSettings.h"
 #include "screens/LevelsScreenObj.h"
 #include "screens/MenuScreenObj.h"
+#include "screens/ScreensLook.h"
 #include "screens/SettingsPopup.h"
 #include "screens/ShareHelper.h"
 #include "screens/SoundManager.h"
@@ -293,6 +294,24 @@ const std::vector<content::QuranIndexSura>& GameSession::quranIndexList() const 
 
 void GameSession::UpdateQuranIndexList() { db_->UpdateQuranIndexList(); }
 
+std::string GameSession::StatisticsText() const {
+  player::UsageCounters usage;
+  if (HasData()) {
+    const player::DataInGame& d = saved_->GetDataInGame();
+    usage = {d.totalUsingSeconds, d.totalVisitDays, d.daysVisitInSequince};
+  }
+  const player::AchievementInformations a = db_->getAchievments(usage);
+  const int hours = a.totalUsingSeconds / 3600;
+  const int minutes = a.totalUsingSeconds / 60 % 60;
+  return "الآيات المقروءة: " + std::to_string(a.doneAyatCount) + " من " +
+         std::to_string(a.quranTotalAyatCount) +
+         "\nالسور المكتملة: " + std::to_string(a.completedSuraCount) +
+         "\nمرات القراءة: " + std::to_string(a.doneAyatCountWithRepeat) +
+         "\nوقت القراءة: " + std::to_string(hours) + " س " + std::to_string(minutes) + " د" +
+         "\nأيام الزيارة: " + std::to_string(a.totalVisitDays) +
+         "\nأيام متتالية: " + std::to_string(a.daysVisitInSequince);
+}
+
 // ------------------------------------------------------------------------------ Build
 
 bool GameSession::Build(engine::Scene& scene, std::string* error) {
@@ -327,6 +346,9 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   screenManager->homeScreenId = kMenuScreen;
 
   // ---- screens, under the game screen so the header and popups stay on top ----
+  if (auto* splash = screenManager->GetScreenById(kSplashScreen))
+    screens::look::AddLabel(&splash->gameObject(), "title", {1000, 220}, {0, 120}, 120,
+                            screens::look::kGold, "هيا نقرأ");
   auto addScreen = [&](ScreenObjFrameWork::ScreenObj* screen) {
     PlaceBelow(&screen->gameObject(), gameScreenObj);
     screenManager->screens.push_back(screen);
@@ -339,6 +361,9 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   addScreen(BuildInfoScreen(canvas, "help", "المساعدة", kHelpText));
   addScreen(BuildInfoScreen(canvas, "about", "عن اللعبة", kAboutText));
   addScreen(BuildInfoScreen(canvas, "dorerUvazar", "من نحن", kMakerText));
+  InfoScreen* stats = BuildInfoScreen(canvas, "achievement", "إنجازاتك", "");
+  stats->bodyText = [this] { return StatisticsText(); };
+  addScreen(stats);
   OnboardingObjects onboarding = BuildOnboardingScreen(canvas);
   objects_.onboardingStart = onboarding.start;
   addScreen(onboarding.screen);

@@ -122,6 +122,8 @@ class GameSession : public player::LoadDataHost,
   // The recovery notice shown this run, if any (the text the player read).
   const std::optional<std::string>& recoveryNoticeShown() const { return noticeShown_; }
   int motivationsShown() const { return motivationsShown_; }
+  // The reading statistics of the achievements screen, one per line.
+  std::string StatisticsText() const;
 
   // ---- saved state (every host) ----
   bool HasData() const override;

@@ -127,21 +127,27 @@ OnboardingObjects BuildOnboardingScreen(SceneObject* parent) {
 
 // --------------------------------------------------------------------------- info screens
 
-ScreenObjFrameWork::ScreenObj* BuildInfoScreen(SceneObject* parent, const std::string& id,
-                                               const std::string& title, const std::string& text) {
+void InfoScreen::Show(bool back, bool immediate) {
+  if (engine::TextBox* box = body.get(); box && bodyText) look::SetRtl(*box, bodyText());
+  ScreenObj::Show(back, immediate);
+}
+
+InfoScreen* BuildInfoScreen(SceneObject* parent, const std::string& id, const std::string& title,
+                            const std::string& text) {
   SceneObject* root = parent->AddChild(id);
   root->rect.Stretch();
   look::AddShape(root, look::kBackground, engine::Image::Shape::Rectangle, 0, false);
-  auto* screen = root->AddComponent<ScreenObjFrameWork::ScreenObj>();
+  auto* screen = root->AddComponent<InfoScreen>();
   screen->id = id;
   look::AddLabel(root, "title", {1000, 160}, {0, 620}, 84, look::kGold, title);
   SceneObject* card = look::AddObject(root, "card", {960, 900}, {0, 20});
   look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 48, false);
-  look::AddLabel(card, "text", {860, 820}, {0, 0}, 50, look::kInk, text)->wrapping = true;
+  screen->body = look::AddLabel(card, "text", {860, 820}, {0, 0}, 50, look::kInk, text);
+  screen->body->wrapping = true;
   engine::Button* back =
       look::AddTextButton(root, "back", {440, 140}, {0, -640}, look::kAccent, kBack);
   back->gameObject().AddComponent<screens::SoundButton>();
-  engine::Ref<ScreenObjFrameWork::ScreenObj> ref(screen);
+  engine::Ref<InfoScreen> ref(screen);
   OnClick(back, [ref] {
     if (auto* s = ref.get()) ShowMenu(*s);
   });

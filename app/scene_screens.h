@@ -54,9 +54,18 @@ struct OnboardingObjects {
 // The onboarding screen under parent (a stretched object named "onboarding").
 OnboardingObjects BuildOnboardingScreen(engine::SceneObject* parent);
 
-// A plain screen with a title, a text and a back button that shows "menu".
-ScreenObjFrameWork::ScreenObj* BuildInfoScreen(engine::SceneObject* parent, const std::string& id,
-                                               const std::string& title, const std::string& text);
+// A plain screen with a title, a text and a back button that shows "menu". With bodyText
+// set, the text is asked for again at every showing.
+class InfoScreen : public ScreenObjFrameWork::ScreenObj {
+ public:
+  engine::Ref<engine::TextBox> body;
+  std::function<std::string()> bodyText;
+
+  void Show(bool back, bool immediate) override;
+};
+
+InfoScreen* BuildInfoScreen(engine::SceneObject* parent, const std::string& id,
+                            const std::string& title, const std::string& text);
 
 // A message popup: a dimmed backdrop and a card with the text; with an OK label, a button
 // that closes it (else a tap anywhere closes it).

@@ -14,7 +14,7 @@ TEST_F(GameRunTest, EveryScreenTheSettingsColumnOpensExists) {
   run->ToMenu();
   auto* screens = run->session.objects().screens;
   for (const char* id : {"menu", "game", "levels", "settings", "help", "about", "dorerUvazar",
-                         "onboarding", "Splash"})
+                         "achievement", "onboarding", "Splash"})
     EXPECT_NE(screens->GetScreenById(id), nullptr) << id;
   auto* popups = run->session.objects().popups;
   for (const char* id : {"win", "internet", "suraStart", "update", "notice", "motivation"})
