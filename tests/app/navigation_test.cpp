@@ -1,6 +1,7 @@
 // Getting around the built scene: every screen the settings column opens exists, the back key,
 // and the headless solver over a few levels.
 #include "game_run_fixture.h"
+#include "screens/LevelsScreenObj.h"
 #include "screens/MenuScreenObj.h"
 #include "screens/SettingsPopup.h"
 #include "ui/popup.h"
@@ -91,6 +92,31 @@ TEST_F(GameRunTest, TheSolverPlaysARangeAndCreditsEveryLetter) {
   EXPECT_EQ(run->Position(), "001001");
   const std::string json = hexaya::SummaryJson(s);
   EXPECT_EQ(nlohmann::json::parse(json)["levels_won"], s.levelsWon);
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+TEST_F(GameRunTest, AnAyaPickedOnTheLevelsScreenIsPlayedAndPlayGoesOnFromIt) {
+  auto run = Start();
+  run->ToMenu();
+  run->session.objects().settings->OnEventChapter();
+  run->driver->Frames(2);
+  ASSERT_EQ(run->driver->CurrentScreen(), "levels");
+  auto* levels = static_cast<screens::LevelsScreenObj*>(
+      run->session.objects().screens->GetScreenById("levels"));
+  levels->SelectSura(run->session.index().quranIndexList[1]);  // sura 2
+  levels->SelectAya(255);
+  ASSERT_TRUE(run->driver->RunUntil(
+      [&] { return run->driver->CurrentScreen() == "game" && run->game().Play(); }, 5));
+  EXPECT_EQ(run->driver->LevelInPlay(), "002255");
+  ASSERT_TRUE(run->driver->PlayLevel().won);
+  EXPECT_EQ(run->Position(), "002256");
+  ASSERT_TRUE(run->driver->PressNext());
+  EXPECT_EQ(run->driver->LevelInPlay(), "002256");
 }
 
 }  // namespace
