@@ -79,7 +79,9 @@ bool RoutineRunner::Ready(Entry& e, bool endOfFrame) const {
   }
 }
 
-void RoutineRunner::TickTime() {
+// Resumes, in start order, every routine whose wait is over at this point of the frame. A
+// routine started or stopped meanwhile is looked up afresh, so the list may change under it.
+void RoutineRunner::Tick(bool endOfFrame) {
   std::vector<RoutineId> ids;
   ids.reserve(entries_.size());
   for (auto& e : entries_) ids.push_back(e->id);
@@ -88,23 +90,16 @@ void RoutineRunner::TickTime() {
         std::find_if(entries_.begin(), entries_.end(), [id](const auto& e) { return e->id == id; });
     if (it == entries_.end()) continue;
     Entry& e = **it;
-    if (Ready(e, false)) Resume(e);
+    if (Ready(e, endOfFrame)) Resume(e);
   }
   Sweep();
 }
 
+void RoutineRunner::TickTime() { Tick(false); }
+
 void RoutineRunner::TickEndOfFrame() {
   inEndOfFrame_ = true;
-  std::vector<RoutineId> ids;
-  for (auto& e : entries_) ids.push_back(e->id);
-  for (RoutineId id : ids) {
-    auto it =
-        std::find_if(entries_.begin(), entries_.end(), [id](const auto& e) { return e->id == id; });
-    if (it == entries_.end()) continue;
-    Entry& e = **it;
-    if (Ready(e, true)) Resume(e);
-  }
-  Sweep();
+  Tick(true);
 }
 
 void RoutineRunner::Stop(RoutineId id) {

@@ -176,6 +176,7 @@ class RoutineRunner {
     bool running = false;
     bool cancelled = false;
   };
+  void Tick(bool endOfFrame);
   void Resume(Entry& e);
   void Stamp(Entry& e);
   void Sweep();

@@ -9,6 +9,7 @@
 #include "board/Letters.h"
 #include "board/TesselContainer.h"
 #include "board_fixture.h"
+#include "common/play_host.h"
 #include "content/layer_split.h"
 #include "content/level_data.h"
 #include "content/quran_index.h"
@@ -22,15 +23,7 @@ constexpr int kAyaStep = 1;
 
 namespace {
 
-struct PlayHost : content::LevelHost {
-  int difficulty = 1;
-  bool makeLevelPosition() const override { return false; }
-  bool DailyChallengeMode() const override { return false; }
-  bool randomLevels() const override { return true; }
-  int diffLevel() const override { return difficulty; }
-  void updateCurrentAya(const std::string&) override {}
-  void addAyaProgress(int, int) override {}
-};
+using testing_support::PlayHost;
 
 class AllAyatOnBoards : public boardtest::BoardFixture {};
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/play_host.h"
 #include "content/layer_split.h"
 #include "content/level_data.h"
 #include "content/quran_index.h"
@@ -28,15 +29,7 @@ constexpr int kAyaStep = 7;
 constexpr int kAyaStep = 1;
 #endif
 
-struct PlayHost : LevelHost {
-  int difficulty = 1;
-  bool makeLevelPosition() const override { return false; }
-  bool DailyChallengeMode() const override { return false; }
-  bool randomLevels() const override { return true; }
-  int diffLevel() const override { return difficulty; }
-  void updateCurrentAya(const std::string&) override {}
-  void addAyaProgress(int, int) override {}
-};
+using testing_support::PlayHost;
 
 TEST(AllAyat, EveryLevelSetsUpAndFitsOnBoards) {
   const engine::Resources& resources = engine::Resources::Default();
