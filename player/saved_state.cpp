@@ -53,6 +53,8 @@ void SavedState::SaveData(const std::string& caller) {
   store_.SetString(kDataKey, ToStoredText(*data_));
   if (!store_.Save()) {
     engine::Log::Error(std::string(kTag) + "save from " + caller + " not written to disk");
+  } else if (OnSaved) {
+    OnSaved(*data_);
   }
   if (RefreshUserProperties) RefreshUserProperties(*data_);
 }

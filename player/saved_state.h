@@ -96,6 +96,8 @@ class SavedState {
   std::function<void(const DataInGame&)> RefreshUserProperties;
   // Shows the crescent count on the header of the game screen.
   std::function<void(int32_t)> ShowHilals;
+  // Told after each record that reached the disk (the store's save succeeded).
+  std::function<void(const DataInGame&)> OnSaved;
 
   // Developer mode of the template generator: the stored state is ignored.
   bool makeLevelPosition = false;

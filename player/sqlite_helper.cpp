@@ -284,8 +284,10 @@ void SqliteHelper::addAyaProgress(int32_t sura_id, int32_t aya_num) {
     return;
   }
   bool ok = false;
+  int32_t repeatCount = 0;
   try {
-    ok = BookWin(sura_id, aya_num);
+    repeatCount = BookWin(sura_id, aya_num);
+    ok = true;
   } catch (const DbError& e) {
     engine::Log::Error("progress database: booking the win of " + std::to_string(sura_id) + ":" +
                        std::to_string(aya_num) + " failed: " + e.what());
@@ -295,25 +297,29 @@ void SqliteHelper::addAyaProgress(int32_t sura_id, int32_t aya_num) {
     dbcon_->Exec("RELEASE book_win");
   } catch (const DbError& e) {
     engine::Log::Error(std::string("progress database: ending a win booking failed: ") + e.what());
+    return;
   }
+  // Released with no transaction around it: the booking is committed.
+  if (ok && OnBooked && sqlite3_get_autocommit(dbcon_->handle))
+    OnBooked(sura_id, aya_num, repeatCount);
 }
 
-bool SqliteHelper::BookWin(int32_t sura_id, int32_t aya_num) {
+int32_t SqliteHelper::BookWin(int32_t sura_id, int32_t aya_num) {
   Db& db = *dbcon_;
   db.PrepareBooking();
   db.insertProgress.Bind(1, sura_id).Bind(2, aya_num).Run();
   db.updateProgress.Bind(1, sura_id).Bind(2, aya_num).Run();
-  bool firstWin = false;
+  int32_t repeatCount = 0;
   {
     ResetOnExit reset{db.selectRepeat};
     db.selectRepeat.Bind(1, sura_id).Bind(2, aya_num);
-    while (db.selectRepeat.Step()) firstWin = db.selectRepeat.Int32(0) == 1;
+    while (db.selectRepeat.Step()) repeatCount = db.selectRepeat.Int32(0);
   }
-  if (firstWin) {
+  if (repeatCount == 1) {
     ResetOnExit reset{db.updateSura};
     db.updateSura.Bind(1, sura_id).Run();
   }
-  return true;
+  return repeatCount;
 }
 
 void SqliteHelper::addAyaProgressToSura(int32_t sura_id) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,9 @@ class SqliteHelper {
   // Books one win of an aya: its repeat count rises by 1; its first win also raises the sura's
   // finished count.
   void addAyaProgress(int32_t sura_id, int32_t aya_num);
+  // Told after each win booking that was committed to the file, with the aya's new repeat count.
+  // A booking inside an open transaction (the first fill) is not committed yet and not told.
+  std::function<void(int32_t sura_id, int32_t aya_num, int32_t repeatCount)> OnBooked;
   // Raises finished_ayat of a sura by 1 (the first win of one of its ayat).
   void addAyaProgressToSura(int32_t sura_id);
 
@@ -87,7 +91,8 @@ class SqliteHelper {
  private:
   struct Db;
   bool Open();
-  bool BookWin(int32_t sura_id, int32_t aya_num);
+  // The aya's repeat count after the booking.
+  int32_t BookWin(int32_t sura_id, int32_t aya_num);
 
   std::filesystem::path dataFolder_;
   std::filesystem::path databasePath_;

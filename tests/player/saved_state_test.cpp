@@ -461,4 +461,33 @@ TEST_F(SavedStateTest, HistoryFromTheProgressDatabaseAndTheShippedLettersTable) 
   EXPECT_TRUE(StoredOnDisk().hasCountHistoryHilals);
 }
 
+// The kill test trusts these reports: a save is told only once the record is on disk.
+TEST_F(SavedStateTest, SavesAreToldOnlyWhenTheRecordReachedTheDisk) {
+  Start();
+  std::vector<int32_t> told;
+  state->OnSaved = [&](const DataInGame& d) { told.push_back(d.hilals); };
+  bool daily = false;
+  state->DailyChallengeMode = [&] { return daily; };
+
+  state->UpdateHilals(7);
+  EXPECT_EQ(told, (std::vector<int32_t>{7}));
+  EXPECT_EQ(StoredOnDisk().hilals, 7);
+
+  for (auto failing :
+       {engine::KeyValueStore::SaveStep::WriteTemp, engine::KeyValueStore::SaveStep::SyncTemp,
+        engine::KeyValueStore::SaveStep::Rename}) {
+    store->SetStepHookForTesting([failing](auto step) { return step != failing; });
+    state->UpdateHilals(1);
+  }
+  daily = true;
+  state->SaveData("notDef");
+  EXPECT_EQ(told, (std::vector<int32_t>{7})) << "failed and skipped saves are not told";
+  EXPECT_EQ(StoredOnDisk().hilals, 7);
+
+  daily = false;
+  store->SetStepHookForTesting({});
+  state->SaveData("notDef");
+  EXPECT_EQ(told, (std::vector<int32_t>{7, 10}));
+}
+
 }  // namespace

@@ -283,5 +283,38 @@ TEST_F(UnusableDatabase, OperationsBeforeTheDatabaseIsOpenedDoNothing) {
   EXPECT_FALSE(fs::exists(folder.path() / "never"));
 }
 
+// The kill test trusts these reports: a booking is told only once it is in the file.
+TEST_F(ProgressDatabase, CommittedBookingsAreToldWithTheRepeatCount) {
+  std::vector<AyaReadCount> told;
+  db.OnBooked = [&](int32_t sura, int32_t aya, int32_t count) {
+    told.push_back({sura, aya, count});
+  };
+
+  // Inside the open fill transaction nothing is committed, so nothing is told.
+  engine::RoutineRunner runner;
+  const int owner = 0;
+  const auto id = runner.Start(&owner, db.creatAndFillDB());
+  ASSERT_TRUE(db.filling());
+  db.addAyaProgress(1, 1);
+  EXPECT_TRUE(told.empty());
+  for (uint64_t frame = 1; runner.IsRunning(id) && frame < 1000; ++frame) {
+    runner.BeginFrame(static_cast<double>(frame) / 60, frame);
+    runner.TickTime();
+    runner.TickEndOfFrame();
+  }
+  ASSERT_FALSE(db.filling());
+
+  db.addAyaProgress(1, 2);
+  db.addAyaProgress(1, 2);
+  db.addAyaProgress(1, 1);
+  EXPECT_EQ(told, (std::vector<AyaReadCount>{{1, 2, 1}, {1, 2, 2}, {1, 1, 2}}));
+  // What was told is what a fresh connection reads.
+  SqliteHelper reader(folder.path() / "data", index);
+  RunToEnd(reader.creatAndFillDB());
+  std::map<std::pair<int, int>, int> stored;
+  for (const auto& row : reader.CountOldReadAyat()) stored[{row.sura, row.aya}] = row.repeatCount;
+  EXPECT_EQ(stored, (std::map<std::pair<int, int>, int>{{{1, 1}, 2}, {{1, 2}, 2}}));
+}
+
 }  // namespace
 }  // namespace player
