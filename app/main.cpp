@@ -11,6 +11,7 @@
 #include "app/game_scene.h"
 #include "app/level_scene.h"
 #include "app/options.h"
+#include "app/save_report.h"
 #include "board/MakeTemplates.h"
 #include "board/effects/EffectsBoardShot.h"
 #include "engine/log.h"
@@ -63,6 +64,8 @@ int Run(hexaya::AppContext& app) {
     } else if (std::string why; !session.Build(scene, &why)) {
       engine::Log::Error("cannot build the game: " + why);
       return kExitContent;
+    } else if (o.reportSaves) {
+      hexaya::ReportSaves(session, stdout);
     }
     if (o.solveAll) {
       hexaya::SolveAllOptions solve;

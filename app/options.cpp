@@ -25,6 +25,9 @@ engine::CommandLine Declare() {
              "print a JSON summary");
   cl.AddValue("from", "ID", "with --solve-all: the first level (default: the saved position)");
   cl.AddValue("to", "ID", "with --solve-all: the last level (default: the end of the Quran)");
+  cl.AddFlag("report-saves",
+             "print one JSON line on stdout after each save and each win booking that reached "
+             "the disk");
   cl.AddValue("make-templates", "DIR", "make the board's position templates into DIR and exit");
   cl.AddValue("board-shot", "FILE",
               "write a still of the --level's first board as PNG (540x960 unless --size) and exit");
@@ -88,6 +91,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
   if (!levelId("from", o.from)) return bad("from", "expected six digits, sura then aya (002255)");
   if (!levelId("to", o.to)) return bad("to", "expected six digits, sura then aya (002255)");
   o.solveAll = cl.Has("solve-all");
+  o.reportSaves = cl.Has("report-saves");
   if (o.solveAll && !o.headless) {
     message = "--solve-all needs --headless";
     return false;
