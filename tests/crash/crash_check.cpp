@@ -158,11 +158,13 @@ void CheckStore(const fs::path& dir, const Tally& t) {
   std::optional<player::DataInGame> record = ReadStoreRecord(prefs, t.lastSaved.has_value());
   if (record && t.lastSaved) {
     // The file holds the last reported save or a later one (written, not yet reported).
+    // Crescents and advances only grow; between two advances the position only moves forward
+    // (the set-up of a group of joined ayat moves it to the group's last aya). Six-digit ids
+    // compare in Quran order as text.
     const Progress file = ProgressOf(*record);
     const Progress& rep = *t.lastSaved;
-    const bool behind =
-        file.hilals < rep.hilals || file.advances < rep.advances ||
-        (file.advances == rep.advances && !rep.current.empty() && file.current != rep.current);
+    const bool behind = file.hilals < rep.hilals || file.advances < rep.advances ||
+                        (file.advances == rep.advances && file.current < rep.current);
     if (behind)
       Violation("the saved record (" + Describe(file) + ") is behind the last reported save (" +
                 Describe(rep) + ")");

@@ -42,6 +42,15 @@ err=$work/run.err
 # The game's log goes to the work folder, not to the user's.
 export XDG_STATE_HOME=$work/state
 
+pid=
+# Interrupted: the game in flight goes too, and the folder unless asked to keep it.
+interrupted() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  if [ -n "${KILL_KEEP:-}" ]; then echo "kill test: data folder kept in $work" >&2; else rm -rf "$work"; fi
+  exit 130
+}
+trap interrupted INT TERM HUP
+
 kills=0 finished=0 saves=0 bookings=0 violations=0 runs_without_save=0
 started=$(date +%s)
 
