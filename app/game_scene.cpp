@@ -443,6 +443,10 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
           ->AddComponent<screens::SoundManager>(*setup_.audio, screens::LoadSoundConfig(resources));
   objects_.sound = sound;
   gm->sound = sound;
+  // The win popup's listen button; the next level's set-up stops the recitation again.
+  win->onListen = [this](const std::vector<std::string>& ayatIds) {
+    if (auto* s = objects_.sound) s->LoadAyatSequence(ayatIds);
+  };
   settings->muteSource = [this](bool effects) {
     if (auto* s = objects_.sound) s->MuteSource(effects);
   };

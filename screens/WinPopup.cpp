@@ -183,6 +183,15 @@ void WinPopup::ShareBut() {
   if (ShareHelper* s = Share()) s->ShareBut(ShareAppWhere::LevelEnd);
 }
 
+void WinPopup::ListenBut() {
+  const content::LevelData* level = host ? host->GetCurrentLevelData() : nullptr;
+  if (!level || level->ayatSequence.empty()) {
+    engine::Log::Warning("[WinPopup] no level ayat to recite");
+    return;
+  }
+  if (onListen) onListen(level->ayatSequence);
+}
+
 // ------------------------------------------------------------------------------ daily panel
 
 void WinPopup::VisibleButtonDaily(bool visible) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/ref.h"
 #include "engine/routine.h"
@@ -53,6 +54,7 @@ class WinPopup : public PopUpFrameWork::Popup {
   // The buttons of the normal panel (bound by the builder).
   engine::Ref<engine::Button> nextLevelButton;
   engine::Ref<engine::Button> shareButton;
+  engine::Ref<engine::Button> listenButton;
 
   // ---- bindings, set when the scene is built ----
   // Must outlive this component; without it the popup only shows and hides.
@@ -64,6 +66,9 @@ class WinPopup : public PopUpFrameWork::Popup {
   // Called after a daily button was pressed (true: the double reward); the daily reward
   // itself is not defined yet, so nothing is credited here.
   std::function<void(bool doubled)> onDailyReward;
+  // Called by the listen button with the ayat ids of the level just won; the app hands them to
+  // the recitation player. Unset, the button does nothing.
+  std::function<void(const std::vector<std::string>& ayatIds)> onListen;
 
   // Books the win, in this order: sound, position on, panel, database, crescent texts, the
   // credit, the texts put back, the counting animation, the state written, the motivation
@@ -74,6 +79,8 @@ class WinPopup : public PopUpFrameWork::Popup {
   void OnEventNextLevel();
   // The share button: shares the app from the end of a level.
   void ShareBut();
+  // The listen button: the recitation of the level just won, through onListen.
+  void ListenBut();
   // The two daily buttons (identical in effect): both buttons off, the daily date booked, and
   // half a second later the menu with the popup closed.
   void OnEarnx2Reward();
@@ -108,7 +115,7 @@ class WinPopup : public PopUpFrameWork::Popup {
 // Builds the popup on an object stretched over parent (the popups' holder on a portrait
 // 1080 x 1920 canvas), inactive, ready to be listed with the popup manager under
 // WinPopup::kPopupId: a dimmed backdrop, a card with the title, the crescent count with its
-// icon, the next-level and share buttons, and the daily panel with its two buttons.
+// icon, the next-level, share and listen buttons, and the daily panel with its two buttons.
 WinPopup* BuildWinPopup(engine::SceneObject* parent, WinHost* host);
 
 }  // namespace screens

@@ -5,6 +5,7 @@
 
 #include "screens/HilalIcon.h"
 #include "screens/ScreensLook.h"
+#include "screens/SettingsIcons.h"
 #include "screens/WinPopup.h"
 
 namespace screens {
@@ -16,6 +17,10 @@ using engine::Vec2;
 constexpr unsigned kCountColour = 0xb5841c;  // the crescent gold, dark enough on cream
 constexpr unsigned kShareColour = 0x3c6f86;
 constexpr unsigned kDeclineColour = 0x9a8f78;
+
+// The two wide buttons leave the card's left side to the round listen button.
+constexpr float kWideButtonWidth = 560;
+constexpr float kWideButtonX = 70;
 
 SceneObject* StretchedChild(SceneObject* parent, const std::string& name) {
   SceneObject* o = parent->AddChild(name);
@@ -54,19 +59,37 @@ void BuildNormalPanel(SceneObject* card, WinPopup* popup) {
 
   look::AddLabel(panel, "caption", {840, 60}, {0, -100}, 36, 0x6b7a72, "هلالٌ لكل حرفٍ قرأته");
 
-  engine::Button* next = look::AddTextButton(panel, "nextLevel", {640, 140}, {0, -270},
-                                             look::kAccent, "الآية التالية", 54);
+  engine::Button* next =
+      look::AddTextButton(panel, "nextLevel", {kWideButtonWidth, 140}, {kWideButtonX, -270},
+                          look::kAccent, "الآية التالية", 54);
   next->onClick.AddListener([ref] {
     if (WinPopup* p = ref.get()) p->OnEventNextLevel();
   });
   popup->nextLevelButton = next;
 
   engine::Button* share =
-      look::AddTextButton(panel, "share", {640, 120}, {0, -435}, kShareColour, "شارك التطبيق", 46);
+      look::AddTextButton(panel, "share", {kWideButtonWidth, 120}, {kWideButtonX, -435},
+                          kShareColour, "شارك التطبيق", 46);
   share->onClick.AddListener([ref] {
     if (WinPopup* p = ref.get()) p->ShareBut();
   });
   popup->shareButton = share;
+
+  // The recitation of the aya just read: a round speaker button beside the two, its label under.
+  SceneObject* listenObj = look::AddObject(panel, "listen", {140, 140}, {-330, -300});
+  look::AddShape(listenObj, kCountColour, engine::Image::Shape::Circle);
+  SceneObject* speaker = look::AddObject(listenObj, "icon", {84, 84}, {0, 0});
+  engine::Image* icon =
+      look::AddShape(speaker, 0xffffff, engine::Image::Shape::Rectangle, 0, false);
+  icon->sprite = MakeSettingsIcon(SettingsIcon::Sound);
+  icon->preserveAspect = true;
+  auto* listen = listenObj->AddComponent<engine::Button>();
+  listen->pressScale = 0.95f;
+  listen->onClick.AddListener([ref] {
+    if (WinPopup* p = ref.get()) p->ListenBut();
+  });
+  popup->listenButton = listen;
+  look::AddLabel(panel, "listenLabel", {180, 60}, {-330, -420}, 40, look::kInk, "استمع");
 }
 
 void BuildDailyPanel(SceneObject* card, WinPopup* popup) {
