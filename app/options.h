@@ -33,6 +33,6 @@ std::string UsageText();
 
 // Frames run when --frames is not given.
 constexpr uint64_t kDefaultHeadlessFrames = 600;
-constexpr uint64_t kDefaultScreenshotFrames = 30;
+constexpr uint64_t kDefaultScreenshotFrames = 300;  // start-up fills the database first
 
 }  // namespace hexaya
