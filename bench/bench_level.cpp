@@ -18,14 +18,8 @@ namespace {
 
 using content::LevelData;
 
-struct BenchHost : content::LevelHost {
-  int difficulty = 1;
-  bool makeLevelPosition() const override { return false; }
-  bool DailyChallengeMode() const override { return false; }
-  bool randomLevels() const override { return true; }
-  int diffLevel() const override { return difficulty; }
-  void updateCurrentAya(const std::string&) override {}
-  void addAyaProgress(int, int) override {}
+struct BenchHost : content::StandaloneLevelHost {
+  BenchHost() { random = true; }
 };
 
 const content::QuranIndex& Index() {

@@ -12,13 +12,8 @@
 
 namespace {
 
-struct NoHost : content::LevelHost {
-  bool makeLevelPosition() const override { return false; }
-  bool DailyChallengeMode() const override { return false; }
-  bool randomLevels() const override { return false; }
-  int diffLevel() const override { return 3; }
-  void updateCurrentAya(const std::string&) override {}
-  void addAyaProgress(int, int) override {}
+struct NoHost : content::StandaloneLevelHost {
+  NoHost() { difficulty = 3; }
 };
 
 std::shared_ptr<content::WordData> Entry(const std::string& w, bool filler = false) {

@@ -55,6 +55,20 @@ class LevelHost {
   virtual void addAyaProgress(int sura, int aya) = 0;
 };
 
+// A level played on its own (stills, tests, benchmarks): nothing is booked and the reading
+// position stays where it is; difficulty and random play are plain fields.
+class StandaloneLevelHost : public LevelHost {
+ public:
+  int difficulty = 1;
+  bool random = false;
+  bool makeLevelPosition() const override { return false; }
+  bool DailyChallengeMode() const override { return false; }
+  bool randomLevels() const override { return random; }
+  int diffLevel() const override { return difficulty; }
+  void updateCurrentAya(const std::string&) override {}
+  void addAyaProgress(int, int) override {}
+};
+
 // A loaded aya text resource; `name` is the aya-number part of its path ("255" for
 // quran/002/255), which the template generator names its output after.
 struct TextAsset {

@@ -22,15 +22,9 @@ namespace level {
 
 namespace {
 
-struct ShotHost : content::LevelHost, IHintHost {
-  int difficulty = 3;
+struct ShotHost : content::StandaloneLevelHost, IHintHost {
+  ShotHost() { difficulty = 3; }
   int32_t position = 0;
-  bool makeLevelPosition() const override { return false; }
-  bool DailyChallengeMode() const override { return false; }
-  bool randomLevels() const override { return false; }
-  int diffLevel() const override { return difficulty; }
-  void updateCurrentAya(const std::string&) override {}
-  void addAyaProgress(int, int) override {}
   int32_t GetWordHintTileShowPosition() const override { return position; }
   void SetWordHintTileShowPosition(int32_t p) override { position = p; }
   void SaveData(const std::string&) override {}

@@ -17,15 +17,8 @@
 namespace board {
 
 // Stands in for the level controller and the board manager around a single still layer.
-struct BoardShot::Host : content::LevelHost, ITesselContainerManager, IBoardGameManager {
-  int difficulty = 1;
+struct BoardShot::Host : content::StandaloneLevelHost, ITesselContainerManager, IBoardGameManager {
   float scale = 1;
-  bool makeLevelPosition() const override { return false; }
-  bool DailyChallengeMode() const override { return false; }
-  bool randomLevels() const override { return false; }
-  int diffLevel() const override { return difficulty; }
-  void updateCurrentAya(const std::string&) override {}
-  void addAyaProgress(int, int) override {}
   void CountTesselContainerLoadSuccess() override {}
   void RemoveTesselContainerInLevel(TesselContainer&) override {}
   float GetScaleContainer() const override { return scale; }

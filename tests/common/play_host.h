@@ -8,14 +8,8 @@
 
 namespace testing_support {
 
-struct PlayHost : content::LevelHost {
-  int difficulty = 1;
-  bool makeLevelPosition() const override { return false; }
-  bool DailyChallengeMode() const override { return false; }
-  bool randomLevels() const override { return true; }
-  int diffLevel() const override { return difficulty; }
-  void updateCurrentAya(const std::string&) override {}
-  void addAyaProgress(int, int) override {}
+struct PlayHost : content::StandaloneLevelHost {
+  PlayHost() { random = true; }
 };
 
 }  // namespace testing_support

@@ -37,15 +37,7 @@ int Letters(const WordList& layer) {
 
 // A record holding these entries; the split reads only `wordsInLevel`.
 struct Level {
-  struct NoHost : LevelHost {
-    bool makeLevelPosition() const override { return false; }
-    bool DailyChallengeMode() const override { return false; }
-    bool randomLevels() const override { return false; }
-    int diffLevel() const override { return 1; }
-    void updateCurrentAya(const std::string&) override {}
-    void addAyaProgress(int, int) override {}
-  };
-  NoHost host;
+  StandaloneLevelHost host;
   engine::Random random{1};
   QuranIndex index;
   LevelData data{host, index, TextLoader{}, random};

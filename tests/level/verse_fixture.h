@@ -20,15 +20,7 @@
 
 namespace versetest {
 
-class FakeRecordHost : public content::LevelHost {
- public:
-  bool makeLevelPosition() const override { return false; }
-  bool DailyChallengeMode() const override { return false; }
-  bool randomLevels() const override { return false; }
-  int diffLevel() const override { return 1; }
-  void updateCurrentAya(const std::string&) override {}
-  void addAyaProgress(int, int) override {}
-};
+using FakeRecordHost = content::StandaloneLevelHost;
 
 class FakeHintHost : public level::IHintHost {
  public:
