@@ -14,6 +14,7 @@
 #include "app/save_report.h"
 #include "board/MakeTemplates.h"
 #include "board/effects/EffectsBoardShot.h"
+#include "build_config.h"
 #include "engine/log.h"
 #include "engine/network.h"
 #include "engine/platform/run_loop.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "content/aya_letters_counter.h"
 #include "content/localization_helper.h"
 #include "content/quran_index.h"

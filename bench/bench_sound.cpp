@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "build_config.h"
 #include "engine/audio.h"
 #include "engine/http.h"
 #include "engine/platform/sdl_audio.h"

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "build_config.h"
 #include "engine/text.h"
 
 using namespace engine;

@@ -6,6 +6,7 @@
 
 #include "board/TesselCell.h"
 #include "board/TesselContainerCreateLevelPosition.h"
+#include "build_config.h"
 #include "engine/log.h"
 
 namespace board {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <mutex>
 
+#include "build_config.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include "build_config.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "build_config.h"
 #include "services/InitialData.h"
 
 namespace services {

@@ -21,6 +21,7 @@
 #include <system_error>
 #include <vector>
 
+#include "build_config.h"
 #include "content/aya_letters_counter.h"
 #include "content/aya_text_rules.h"
 #include "content/json_array.h"

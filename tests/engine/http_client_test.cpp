@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "build_config.h"
 #include "engine/audio.h"
 #include "engine/http.h"
 #include "engine/http_test_server.h"

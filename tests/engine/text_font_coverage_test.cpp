@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "engine/text.h"
 
 using namespace engine;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "build_config.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/platform/sdl_audio.h"

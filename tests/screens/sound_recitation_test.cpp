@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "build_config.h"
 #include "engine/audio.h"
 #include "engine/http_test_server.h"
 #include "engine/log.h"

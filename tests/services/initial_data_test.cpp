@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "services/InitialData.h"

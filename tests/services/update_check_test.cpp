@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "engine/log.h"
 #include "services/UpdateCheck.h"
 

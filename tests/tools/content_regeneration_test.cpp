@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "content/aya_text_rules.h"
 
 extern char** environ;
