@@ -101,8 +101,8 @@ class IWordHintContainer {
   virtual ~IWordHintContainer() = default;
   // The entry's text.
   virtual std::string GetWordFull() const = 0;
-  // The object of tile k of the tiles in use (ordered from the entry's last letter to its
-  // first), or null when there is no such tile.
+  // The object of the tile of letter k (counted from the entry's first letter), or null when
+  // there is no such tile. Cell k of a word binds to it, so each letter lands on its own tile.
   virtual engine::SceneObject* GetWordHintTile(int32_t k) const = 0;
 };
 

@@ -138,7 +138,9 @@ WordHintTile* WordHintContainer::TileAt(int32_t index) const {
 }
 
 SceneObject* WordHintContainer::GetWordHintTile(int32_t index) const {
-  WordHintTile* tile = TileAt(index);
+  const int32_t count = int32_t(wordHintTilesInGame.size());
+  if (index < 0 || index >= count) return nullptr;
+  WordHintTile* tile = TileAt(count - 1 - index);
   return tile ? &tile->gameObject() : nullptr;
 }
 

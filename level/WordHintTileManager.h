@@ -79,6 +79,7 @@ class WordHintContainer : public engine::Component, public board::IWordHintConta
   void ShowHint(int32_t position);
 
   std::string GetWordFull() const override;
+  // The tile of letter `index` (counted from the word's first letter), like ShowHint.
   engine::SceneObject* GetWordHintTile(int32_t index) const override;
   // The tile of tile index `index` (last letter first), or null.
   WordHintTile* TileAt(int32_t index) const;

@@ -73,7 +73,10 @@ TEST_F(VerseScene, ALayerGetsOneContainerPerEntryWithTilesFromTheLastLetter) {
   // Tile k holds letter (length - 1 - k): laid out left to right the word reads right to left.
   const std::vector<std::string> letters = board::SplitLetters("قالوا");
   for (int k = 0; k < 5; ++k) EXPECT_EQ(first.TileAt(k)->Letter(), letters[size_t(4 - k)]);
-  EXPECT_EQ(first.GetWordHintTile(0), &first.TileAt(0)->gameObject());
+  // The board asks for tiles by letter: letter 0 is the last tile in use.
+  EXPECT_EQ(first.GetWordHintTile(0), &first.TileAt(4)->gameObject());
+  EXPECT_EQ(first.GetWordHintTile(4), &first.TileAt(0)->gameObject());
+  EXPECT_EQ(first.GetWordHintTile(-1), nullptr);
   EXPECT_EQ(first.GetWordHintTile(5), nullptr);
   EXPECT_FLOAT_EQ(first.gameObject().Size().x,
                   5 * (first.horizontal->spacing + level::SIZE_WORD_HINT_TILE));
