@@ -131,6 +131,7 @@ void GameManager::SetUpGame(const std::string& level, bool dailyChallenge, bool 
 
   play_ = true;
   tesselsSelected.clear();
+  selectionAccepted_ = false;
   dataInGame_->wordHintTileShowPosition = 0;
   selectedWord.clear();
 
@@ -257,6 +258,7 @@ bool GameManager::ShowWord(board::TesselObj* tessel, bool useBooster) {
     }
 
     if (currentLevelData) currentLevelData->FoundWord(selectedWord);
+    selectionAccepted_ = true;
     Timer::Schedule(this,
                     useBooster ? COMPLETE_BOOSTER_WORD_DELAY_SECONDS : COMPLETE_WORD_DELAY_SECONDS,
                     [this, snapshot, targeted] { CompleteWord(snapshot, targeted); });
@@ -284,7 +286,8 @@ void GameManager::CompleteWord(const SelectedCells& snapshot,
   ShowSelectedTextLater(SHOW_SELECTED_AFTER_FOUND_SECONDS);
   if (TextShowEffect* praise = Praise()) praise->ShowTextEffect(textEffectIndex);
   ++textEffectIndex;
-  SelectedWrongWord();
+  // The found word ends the selection; it has sounded right above.
+  EndSelection();
 }
 
 int GameManager::IsWordInLevel() const {
@@ -306,11 +309,19 @@ void GameManager::RemoveWord(board::TesselObj* tessel) {
 }
 
 void GameManager::SelectedWrongWord() {
-  Sound().SoundPlayOneShot(kSoundWordWrong);
+  // Only letters that spelled no word sound wrong: the release after a found word is quiet,
+  // whether it comes before the word's completion or after it, and so is a touch that
+  // selected nothing.
+  if (!tesselsSelected.empty() && !selectionAccepted_) Sound().SoundPlayOneShot(kSoundWordWrong);
+  EndSelection();
+}
+
+void GameManager::EndSelection() {
   for (const auto& [cellRef, letter] : tesselsSelected)
     if (board::TesselObj* cell = cellRef.get()) cell->SetSelected(false, true);
   tesselsSelected.clear();
   selectedWord.clear();
+  selectionAccepted_ = false;
   ShowSelectedTextLater(SHOW_SELECTED_AFTER_END_SECONDS);
   if (helpAdvance) Boosters().getAdvanceHelp();
 }

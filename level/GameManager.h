@@ -201,6 +201,8 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   // The completion of a found word: its own snapshot and targeted layer.
   void CompleteWord(const SelectedCells& snapshot,
                     const engine::Ref<board::TesselContainer>& layer);
+  // Un-highlights and forgets the selection, without a sound.
+  void EndSelection();
   void WinAfterDelay();
   std::string CurrentScreenId() const;
   board::TesselContainer* CurrentLayer() const;
@@ -218,6 +220,8 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   player::DataInGame* dataInGame_ = &ownDataInGame_;
   bool play_ = false;
   bool dailyChallengeMode_ = false;
+  // The selection in progress spelled a word: its end is not a wrong one.
+  bool selectionAccepted_ = false;
   int winsShown_ = 0;
 
   LevelAnalytics defaultAnalytics_;

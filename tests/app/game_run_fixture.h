@@ -13,6 +13,7 @@
 #include "app/game_driver.h"
 #include "app/game_scene.h"
 #include "content/quran_index.h"
+#include "engine/audio.h"
 #include "engine/kvstore.h"
 #include "engine/network.h"
 #include "engine/scene.h"
@@ -22,7 +23,7 @@ namespace app_test {
 
 struct GameRun {
   explicit GameRun(const std::filesystem::path& dir)
-      : store(dir / "prefs.json"), session({dir, &store, nullptr, &network}) {
+      : store(dir / "prefs.json"), session({dir, &store, &audio, &network}) {
     scene = std::make_unique<engine::Scene>();
     scene->random().Seed(11);
     std::string error;
@@ -48,6 +49,7 @@ struct GameRun {
   }
 
   engine::FixedNetworkReachability network{true};
+  engine::SilentAudio audio;  // records every effect played
   engine::KeyValueStore store;
   hexaya::GameSession session;
   std::unique_ptr<engine::Scene> scene;
