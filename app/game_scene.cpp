@@ -75,6 +75,18 @@ void PlaceBelow(SceneObject* o, SceneObject* above) {
   if (o && above) o->SetSiblingIndex(above->GetSiblingIndex());
 }
 
+// On the game screen the gear is off while the helps are (a level opening, a help at work);
+// the other screens share the same gear, so leaving the game gives it back.
+void BindGearToHelps(const engine::Ref<engine::Button>& gear, boosters::BoosterManager* boosters,
+                     ScreenObjFrameWork::ScreenObjManager& screens) {
+  if (boosters) boosters->buttonSetting = gear;
+  screens.OnSwitchingScreens = [before = std::move(screens.OnSwitchingScreens), gear](
+                                   const std::string& from, const std::string& to) {
+    if (before) before(from, to);
+    if (engine::Button* b = gear.get(); b && from == kGameScreen) b->SetInteractable(true);
+  };
+}
+
 }  // namespace
 
 engine::Vec2 CanvasCentre(const SceneObject& o) {
@@ -376,9 +388,11 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
 
   // ---- the settings column, over the screens and under the popups ----
   SceneObject* popupHolder = &game.popups->gameObject();
-  screens::SettingPopup* settings = screens::BuildSettingPopup(canvas);
+  screens::SettingColumn settingColumn;
+  screens::SettingPopup* settings = screens::BuildSettingPopup(canvas, &settingColumn);
   PlaceBelow(&settings->gameObject(), popupHolder);
   objects_.settings = settings;
+  BindGearToHelps(settingColumn.gear, objects_.boosters, *screenManager);
   const screens::AppLinks links = screens::LoadAppLinks(resources);
   settings->storeAddress = links.store;
   settings->saveData = [this](const std::string& caller) { SaveData(caller); };

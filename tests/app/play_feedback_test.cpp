@@ -124,5 +124,59 @@ TEST_F(PlayFeedbackTest, AFoundWordSoundsRightAndOnlyASelectionWithoutAWordSound
   EXPECT_EQ(WordSounds(), Sounds{});
 }
 
+// ---------------------------------------------------------------------------------- gear
+
+TEST_F(PlayFeedbackTest, TheGearIsOffAndOnWithTheHelpButtonsAndAlwaysOpensOffTheGame) {
+  boosters::BoosterManager* boosters = run->session.objects().boosters;
+  engine::Button* gear = Gear();
+  ASSERT_NE(gear, nullptr);
+  ASSERT_TRUE(gear->interactable);
+  PlayFrom("002003", 1);  // no sura start message over the board
+
+  // Every frame from play to a used help: the gear follows the shuffle button.
+  int mismatches = 0;
+  bot().onFrame = [&] {
+    if (driver().CurrentScreen() == "game" &&
+        gear->interactable != boosters->buttonShuffle->interactable)
+      ++mismatches;
+  };
+  PlayToBoard();
+  ASSERT_FALSE(boosters->ButtonsInteractable()) << "the helps wait a few seconds";
+  driver().Tap(gear->gameObject());
+  bot().RunFor(0.3f);
+  EXPECT_FALSE(ColumnOpen()) << "the gear opened while the helps were off";
+
+  ASSERT_TRUE(driver().RunUntil([&] { return boosters->ButtonsInteractable(); }, 15));
+  EXPECT_TRUE(gear->interactable);
+  driver().Tap(gear->gameObject());
+  bot().RunFor(0.3f);
+  EXPECT_TRUE(ColumnOpen());
+  driver().Tap(gear->gameObject());
+  bot().RunFor(0.3f);
+  EXPECT_FALSE(ColumnOpen());
+
+  // A shuffle turns the helps off for its duration, and the gear with them.
+  driver().Tap(boosters->buttonShuffle->gameObject());
+  bot().Step();
+  EXPECT_FALSE(gear->interactable);
+  ASSERT_TRUE(driver().RunUntil([&] { return boosters->ButtonsInteractable(); }, 15));
+  EXPECT_TRUE(gear->interactable);
+  EXPECT_EQ(mismatches, 0);
+  bot().onFrame = nullptr;
+
+  // Left while the helps are still off, the game hands the menu a gear that opens.
+  run->scene->backKeyPressed = true;
+  bot().Step();
+  ASSERT_EQ(driver().CurrentScreen(), "menu");
+  ASSERT_TRUE(driver().PressPlay());
+  run->scene->backKeyPressed = true;
+  bot().Step();
+  ASSERT_EQ(driver().CurrentScreen(), "menu");
+  EXPECT_TRUE(gear->interactable);
+  driver().Tap(gear->gameObject());
+  bot().RunFor(0.3f);
+  EXPECT_TRUE(ColumnOpen());
+}
+
 }  // namespace
 }  // namespace app_test
