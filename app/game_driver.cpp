@@ -98,16 +98,24 @@ bool GameDriver::PressNext(float maxSeconds) {
   const GameSceneObjects& o = session_.objects();
   // The popup zooms in; a finger waits until its buttons are there.
   bot_.RunFor(kPopupOpenSeconds);
-  if (PopupShowing(kMotivationPopup)) {
-    auto* popup = o.popups->GetPopupById(kMotivationPopup);
-    bot_.RunFor(kPopupOpenSeconds);
-    if (auto* ok = popup->gameObject().FindChild("card")->FindChild("ok")) Tap(*ok);
-    RunUntil([&] { return !PopupShowing(kMotivationPopup); }, 5);
-    bot_.RunFor(kPopupOpenSeconds);  // and fades out
-  }
   if (!o.win || !o.win->nextLevelButton) return false;
   const content::LevelData* before = session_.GetCurrentLevelData();
   Tap(o.win->nextLevelButton->gameObject());
+  // A motivation message that was due opens as the win popup closes, over the next level.
+  if (PopupShowing(kMotivationPopup)) {
+    auto* popup = o.popups->GetPopupById(kMotivationPopup);
+    bot_.RunFor(kPopupOpenSeconds);
+    engine::SceneObject* ok = popup->gameObject().Find("card/ok");
+    // The sura start message of the next level may lie over it: a first tap takes that away.
+    RunUntil(
+        [&] {
+          if (!PopupShowing(kMotivationPopup)) return true;
+          if (ok) Tap(*ok);
+          return false;
+        },
+        5);
+    bot_.RunFor(kPopupOpenSeconds);  // and fades out
+  }
   level::GameManager* gm = o.gameManager;
   return RunUntil(
       [&] {

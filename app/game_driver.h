@@ -31,8 +31,8 @@ class GameDriver {
   bool PressPlay(float maxSeconds = 10);
   // Solves the level in play until the win popup shows.
   level::LevelBot::Result PlayLevel(float maxSeconds = 900);
-  // Closes a motivation message, then presses the win popup's next button and waits for the
-  // next level on the game screen.
+  // Presses the win popup's next button, closes the motivation message that may follow it,
+  // and waits for the next level on the game screen.
   bool PressNext(float maxSeconds = 10);
 
   void Tap(const engine::SceneObject& o);

@@ -111,9 +111,17 @@ void WinPopup::OnShowing(const PopUpFrameWork::PopupData& inData) {
   animateRoutine_ = StartRoutine(animate(letters));
 
   host->SaveData(kSaveCaller);
-  if (host->CheckCanShowMotivation()) host->ShowMotivation();
+  // Over the popup the message would hide the count-up and the player's next step.
+  motivationWaits_ = true;
 
   Popup::OnShowing(inData);
+}
+
+void WinPopup::OnHiding() {
+  Popup::OnHiding();
+  if (!motivationWaits_ || !host) return;
+  motivationWaits_ = false;
+  if (host->CheckCanShowMotivation()) host->ShowMotivation();
 }
 
 // ---------------------------------------------------------------------- counting animation

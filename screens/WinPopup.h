@@ -71,9 +71,12 @@ class WinPopup : public PopUpFrameWork::Popup {
   std::function<void(const std::vector<std::string>& ayatIds)> onListen;
 
   // Books the win, in this order: sound, position on, panel, database, crescent texts, the
-  // credit, the texts put back, the counting animation, the state written, the motivation
-  // message; then the base behaviour.
+  // credit, the texts put back, the counting animation, the state written; then the base
+  // behaviour. The motivation message waits for the popup to close.
   void OnShowing(const PopUpFrameWork::PopupData& inData) override;
+  // Closing the popup (next level, a daily button, leaving the game) lets the motivation
+  // message come, when it may and enough levels were played.
+  void OnHiding() override;
 
   // The next-level button: closes the popup and starts the next level.
   void OnEventNextLevel();
@@ -110,6 +113,7 @@ class WinPopup : public PopUpFrameWork::Popup {
 
   engine::RoutineId animateRoutine_ = 0;
   bool animating_ = false;
+  bool motivationWaits_ = false;  // a win was booked since the popup last closed
 };
 
 // Builds the popup on an object stretched over parent (the popups' holder on a portrait

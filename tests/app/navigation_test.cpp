@@ -85,6 +85,8 @@ TEST_F(GameRunTest, TheSolverPlaysARangeAndCreditsEveryLetter) {
   EXPECT_TRUE(s.failures.empty());
   EXPECT_GE(s.levelsWon, 2);
   EXPECT_EQ(s.levelsWon, s.levelsPlayed);
+  // The motivation message due after a few wins came (over a sura start) and was closed.
+  EXPECT_GE(run->session.motivationsShown(), 1);
   EXPECT_EQ(s.firstLevel, "113001");
   EXPECT_EQ(s.lettersCredited, s.hilals);
   EXPECT_EQ(run->session.GetDataInGame().diffLevel, 3);

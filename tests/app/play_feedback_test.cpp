@@ -178,5 +178,48 @@ TEST_F(PlayFeedbackTest, TheGearIsOffAndOnWithTheHelpButtonsAndAlwaysOpensOffThe
   EXPECT_TRUE(ColumnOpen());
 }
 
+// ---------------------------------------------------------------------------- motivation
+
+TEST_F(PlayFeedbackTest, TheMotivationMessageWaitsUntilTheWinPopupIsClosed) {
+  const hexaya::GameSceneObjects& o = run->session.objects();
+  PlayToBoard();
+  // Enough levels played for the message to be due at this win.
+  player::DataInGame& data = run->session.GetDataInGame();
+  if (!data.motivationMessageParams) data.motivationMessageParams.emplace();
+  data.motivationMessageParams->levelPassed = 100;
+  const int32_t shownBefore = data.motivationMessageParams->showCount;
+
+  ASSERT_TRUE(driver().PlayLevel().won);
+  ASSERT_TRUE(o.win->animating());
+  bool covered = false;
+  ASSERT_TRUE(driver().RunUntil(
+      [&] {
+        covered = covered || driver().PopupShowing(hexaya::kMotivationPopup);
+        return !o.win->animating();
+      },
+      10));
+  bot().RunFor(1.0f);
+  EXPECT_FALSE(covered) << "the message covered the count-up";
+  EXPECT_FALSE(driver().PopupShowing(hexaya::kMotivationPopup));
+  EXPECT_EQ(run->session.motivationsShown(), 0);
+
+  // The next button is the player's to press, and the message follows the closing popup.
+  driver().Tap(o.win->nextLevelButton->gameObject());
+  bot().Step();
+  EXPECT_FALSE(driver().PopupShowing(screens::WinPopup::kPopupId));
+  EXPECT_TRUE(driver().PopupShowing(hexaya::kMotivationPopup));
+  EXPECT_EQ(run->session.motivationsShown(), 1);
+  EXPECT_EQ(data.motivationMessageParams->showCount, shownBefore + 1);
+  EXPECT_EQ(data.motivationMessageParams->levelPassed, 1) << "counted again from the next level";
+
+  bot().RunFor(0.5f);
+  PopUpFrameWork::Popup* message = o.popups->GetPopupById(hexaya::kMotivationPopup);
+  driver().Tap(*message->gameObject().Find("card/ok"));
+  bot().RunFor(0.5f);
+  EXPECT_FALSE(driver().PopupShowing(hexaya::kMotivationPopup));
+  EXPECT_EQ(driver().CurrentScreen(), "game");
+  EXPECT_EQ(run->session.motivationsShown(), 1);
+}
+
 }  // namespace
 }  // namespace app_test

@@ -19,9 +19,8 @@ TEST_F(WinFixture, BooksInOrderAndCreditsOneCrescentPerLetter) {
   ASSERT_EQ(level->lettersCount, 20);
   ShowWin();
 
-  EXPECT_EQ(game.log,
-            (Log{"sound complete_level", "GetNextLevel", "addAyaProgress 1:2", "UpdateHilals 20",
-                 "SaveData notDef", "CheckCanShowMotivation", "ShowMotivation"}));
+  EXPECT_EQ(game.log, (Log{"sound complete_level", "GetNextLevel", "addAyaProgress 1:2",
+                           "UpdateHilals 20", "SaveData notDef"}));
   EXPECT_TRUE(level->levelCompleted);
   EXPECT_EQ(game.data.hilals, 120);
   // The state written after the credit holds it.
@@ -31,12 +30,21 @@ TEST_F(WinFixture, BooksInOrderAndCreditsOneCrescentPerLetter) {
   EXPECT_EQ(popup->totalHilals->text, "120");
   EXPECT_TRUE(popup->normalWinObj->activeSelf());
   EXPECT_FALSE(popup->dailyWinObj->activeSelf());
+
+  // The motivation message is asked for once the popup closes, and once only.
+  game.log.clear();
+  popup->Hide(false);
+  EXPECT_EQ(game.log, (Log{"CheckCanShowMotivation", "ShowMotivation"}));
+  Frames(30);
+  popup->Hide(false);
+  EXPECT_EQ(game.Count("ShowMotivation"), 1);
 }
 
 TEST_F(WinFixture, ASnoozedMotivationIsNotAskedFor) {
   PlayLevel("001002");
   game.canShowMotivation = false;
   ShowWin();
+  popup->Hide(false);
   EXPECT_EQ(game.Count("CheckCanShowMotivation"), 1);
   EXPECT_EQ(game.Count("ShowMotivation"), 0);
 }

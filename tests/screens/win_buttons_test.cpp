@@ -83,7 +83,9 @@ TEST_F(WinButtons, NextLevelClosesThePopupAndStartsTheNextLevel) {
   ShowWinSettled();
   game.log.clear();
   Tap(popup->nextLevelButton->gameObject());
-  EXPECT_EQ(game.log, (std::vector<std::string>{"PlayGameLastLevel false"}));
+  // The closing popup lets the motivation message come, before the next level is counted.
+  EXPECT_EQ(game.log, (std::vector<std::string>{"CheckCanShowMotivation", "ShowMotivation",
+                                                "PlayGameLastLevel false"}));
   EXPECT_FALSE(popup->isShowing);
   Frames(60);
   EXPECT_FALSE(popup->gameObject().activeSelf());
