@@ -344,6 +344,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   SceneObject* gameScreenObj = &game.screen->gameObject();
   auto* screenManager = game.screens;
   screenManager->homeScreenId = kMenuScreen;
+  game.screen->refreshSettingsPopup = [this] { RefreshSettingsPopup(); };
 
   // ---- screens, under the game screen so the header and popups stay on top ----
   if (auto* splash = screenManager->GetScreenById(kSplashScreen))

@@ -68,6 +68,10 @@ void SettingPopup::RefreshSoundIcons() {
 void SettingPopup::Reload() {
   RefreshMusicIcons();
   RefreshSoundIcons();
+  FoldIn();
+}
+
+void SettingPopup::FoldIn() {
   for (const auto& c : buttonsSettingContainer) {
     engine::SceneObject* container = c.get();
     if (!container) continue;
@@ -128,6 +132,8 @@ void SettingPopup::ShowScreen(const std::string& id) {
     return;
   }
   manager->Show(id);
+  // Left open, the column would lie over the screen it just opened.
+  FoldIn();
 }
 
 void SettingPopup::OnEventChapter() {

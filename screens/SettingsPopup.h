@@ -63,12 +63,15 @@ class SettingPopup : public ScreenObjFrameWork::SingletonComponent<SettingPopup>
 
   // Every icon shows the stored switches; every column is put back closed.
   void Reload();
+  // Every column closed at once, a fold under way stopped (a screen it opened covers it now).
+  void FoldIn();
   // The gear: opens or closes every column (and spins every gear) over foldSeconds.
   void OnEventSettingClicked();
   void OnEventMusic();
   void OnEventSound();
   // The sura list: the levels screen.
   void OnEventChapter();
+  // The screen buttons fold every column in once their screen is shown.
   void OnEventAbout();
   void OnEventDorerUvazar();
   void OnEventHelp();
