@@ -284,6 +284,10 @@ const player::RangeData& GameSession::currentRange() const {
   return selection_ ? selection_->currentRange() : emptyRange_;
 }
 
+const player::RangeData& GameSession::rangeData(player::Ranges range) const {
+  return selection_ ? selection_->rangesData.Get(range) : emptyRange_;
+}
+
 void GameSession::updateCurrentAya(const std::string& cu) {
   if (selection_) selection_->updateCurrentAya(cu);
 }
@@ -357,8 +361,11 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   screens::MenuScreenObj* menu = screens::BuildMenuScreen(canvas, this);
   objects_.menu = menu;
   addScreen(menu);
-  addScreen(screens::BuildLevelsScreen(canvas, this));
-  addScreen(screens::BuildAdvacedSettings(canvas, this));
+  screens::LevelsScreenObj* levels = screens::BuildLevelsScreen(canvas, this);
+  addScreen(levels);
+  screens::AdvacedSettings* advancedSettings = screens::BuildAdvacedSettings(canvas, this);
+  advancedSettings->levelsScreen = levels;
+  addScreen(advancedSettings);
   addScreen(BuildInfoScreen(canvas, "help", "المساعدة", kHelpText));
   addScreen(BuildInfoScreen(canvas, "about", "عن اللعبة", kAboutText));
   addScreen(BuildInfoScreen(canvas, "dorerUvazar", "من نحن", kMakerText));
