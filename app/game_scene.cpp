@@ -240,7 +240,16 @@ void GameSession::PlayGameLastLevel(bool fromList) {
     engine::Log::Warning(std::string(kTag) + "play pressed before the game has loaded");
     return;
   }
+  const services::InitialData* config = Configuration();
+  selection_->requireNetworkToPlay = config && config->requireNetworkToPlay;
   selection_->PlayGameLastLevel(fromList);
+}
+
+const services::InitialData* GameSession::Configuration() const {
+  if (auto* startup = objects_.startup)
+    if (auto* config = startup->remoteConfig.get(); config && config->initialData)
+      return &*config->initialData;
+  return nullptr;
 }
 
 content::LevelData* GameSession::GetCurrentLevelData() const {
@@ -451,8 +460,14 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
           ->AddComponent<screens::SoundManager>(*setup_.audio, screens::LoadSoundConfig(resources));
   objects_.sound = sound;
   gm->sound = sound;
-  // The win popup's listen button; the next level's set-up stops the recitation again.
+  // The win popup's listen button; the next level's set-up stops the recitation again. The
+  // recitations are fetched, so without a network the player is told instead.
   win->onListen = [this](const std::vector<std::string>& ayatIds) {
+    if (!setup_.network->IsReachable()) {
+      ShowPopup(kInternetPopup);
+      HideAfterWait(kInternetPopup);
+      return;
+    }
     if (auto* s = objects_.sound) s->LoadAyatSequence(ayatIds);
   };
   settings->muteSource = [this](bool effects) {

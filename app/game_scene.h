@@ -172,6 +172,8 @@ class GameSession : public player::LoadDataHost,
 
  private:
   void BindLiveRecord();
+  // The configuration document read at start; null before.
+  const services::InitialData* Configuration() const;
   void ShowRecoveryNotice();
 
   GameSessionSetup setup_;
