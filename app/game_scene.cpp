@@ -435,7 +435,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   infos.push_back({kMotivationPopup, motivation.popup});
   screens::UpdateMessage* update = screens::BuildUpdateMessage(popupHolder);
   update->storeAddress = links.store;
-  update->openStore = [](const std::string& address) { engine::OpenUrl(address); };
+  update->openStore = [](const std::string& address) { return engine::OpenUrl(address); };
   objects_.update = update;
   infos.push_back({screens::UpdateMessage::kPopupId, update});
   updateCheck_.showUpdate = [this](bool force) {
@@ -446,6 +446,9 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   // ---- sharing, drawn over everything ----
   screens::ShareHelper* share = screens::BuildShareHelper(canvas);
   share->storeLink = links.store;
+  update->tellCannotOpen = [ref = engine::Ref<screens::ShareHelper>(share)] {
+    if (screens::ShareHelper* h = ref.get()) h->TellLinkFailed();
+  };
   share->levelPosition = [gm = engine::Ref<level::GameManager>(gm)] {
     return gm ? gm->LevelPosition() : std::string();
   };

@@ -1,14 +1,20 @@
 // The settings column of the built game: it folds away over every screen it opens and when a
-// level starts, so nothing of it lies over the screen the player went to.
+// level starts, so nothing of it lies over the screen the player went to; and the game's links
+// while it has no store page.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/rtl_text.h"
+#include "engine/share.h"
 #include "game_run_fixture.h"
 #include "screens/LevelsScreenItems.h"
 #include "screens/LevelsScreenObj.h"
 #include "screens/MenuScreenObj.h"
 #include "screens/SettingsPopup.h"
+#include "screens/ShareHelper.h"
+#include "screens/UpdateMessage.h"
+#include "ui/popup.h"
 #include "ui/screen_obj.h"
 
 namespace app_test {
@@ -113,6 +119,41 @@ TEST_F(SettingsColumnTest, StartingALevelFoldsTheColumnAway) {
   ASSERT_TRUE(run->driver->PressPlay());
   EXPECT_EQ(run->driver->CurrentScreen(), "game");
   ExpectClosed();
+}
+
+TEST_F(SettingsColumnTest, WithNoStorePageNothingLinksToOne) {
+  std::vector<std::vector<std::string>> launches;
+  engine::UrlLauncher previous =
+      engine::SetUrlLauncher([&](const std::vector<std::string>& argv, std::string*) {
+        launches.push_back(argv);
+        return true;
+      });
+  OpenColumn();
+  EXPECT_FALSE(ColumnButton("rate")->activeInHierarchy());
+  EXPECT_TRUE(ColumnButton("share")->activeInHierarchy());
+
+  screens::ShareHelper* share = screens::ShareHelper::Instance(*run->scene);
+  ASSERT_NE(share, nullptr);
+  const engine::ShareRequest request = share->UrlShareRequest();
+  EXPECT_FALSE(request.text.empty());
+  EXPECT_TRUE(request.link.empty());
+  for (const std::string& part : {request.text, request.subject}) {
+    EXPECT_EQ(part.find("http"), std::string::npos) << part;
+    EXPECT_EQ(part.find("www."), std::string::npos) << part;
+  }
+
+  // The update popup's button has nowhere to go: the player is told so.
+  screens::UpdateMessage* update = run->session.objects().update;
+  update->Setup(false);
+  run->session.objects().popups->Show(screens::UpdateMessage::kPopupId);
+  run->driver->Frames(20);
+  run->driver->Tap(update->updateButton->gameObject());
+  run->driver->Frames(2);
+  EXPECT_TRUE(launches.empty());
+  ASSERT_TRUE(share->notice->activeSelf());
+  EXPECT_EQ(share->noticeText->GetComponent<engine::ArabicShapedText>()->fixedText,
+            share->linkFailedText);
+  engine::SetUrlLauncher(previous);
 }
 
 }  // namespace
