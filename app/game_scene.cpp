@@ -252,7 +252,16 @@ void GameSession::PlayGameLastLevel(bool fromList) {
     engine::Log::Warning(std::string(kTag) + "play pressed before the game has loaded");
     return;
   }
+  const services::InitialData* config = Configuration();
+  selection_->requireNetworkToPlay = config && config->requireNetworkToPlay;
   selection_->PlayGameLastLevel(fromList);
+}
+
+const services::InitialData* GameSession::Configuration() const {
+  if (auto* startup = objects_.startup)
+    if (auto* config = startup->remoteConfig.get(); config && config->initialData)
+      return &*config->initialData;
+  return nullptr;
 }
 
 content::LevelData* GameSession::GetCurrentLevelData() const {
@@ -294,6 +303,10 @@ void GameSession::SoundPlayOneShot(const std::string& nameSound) {
 
 const player::RangeData& GameSession::currentRange() const {
   return selection_ ? selection_->currentRange() : emptyRange_;
+}
+
+const player::RangeData& GameSession::rangeData(player::Ranges range) const {
+  return selection_ ? selection_->rangesData.Get(range) : emptyRange_;
 }
 
 void GameSession::updateCurrentAya(const std::string& cu) {
@@ -356,6 +369,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   SceneObject* gameScreenObj = &game.screen->gameObject();
   auto* screenManager = game.screens;
   screenManager->homeScreenId = kMenuScreen;
+  game.screen->refreshSettingsPopup = [this] { RefreshSettingsPopup(); };
 
   // ---- screens, under the game screen so the header and popups stay on top ----
   if (auto* splash = screenManager->GetScreenById(kSplashScreen))
@@ -368,8 +382,11 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   screens::MenuScreenObj* menu = screens::BuildMenuScreen(canvas, this);
   objects_.menu = menu;
   addScreen(menu);
-  addScreen(screens::BuildLevelsScreen(canvas, this));
-  addScreen(screens::BuildAdvacedSettings(canvas, this));
+  screens::LevelsScreenObj* levels = screens::BuildLevelsScreen(canvas, this);
+  addScreen(levels);
+  screens::AdvacedSettings* advancedSettings = screens::BuildAdvacedSettings(canvas, this);
+  advancedSettings->levelsScreen = levels;
+  addScreen(advancedSettings);
   addScreen(BuildInfoScreen(canvas, "help", "المساعدة", kHelpText));
   addScreen(BuildInfoScreen(canvas, "about", "عن اللعبة", kAboutText));
   addScreen(BuildInfoScreen(canvas, "dorerUvazar", "من نحن", kMakerText));
@@ -432,7 +449,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   infos.push_back({kMotivationPopup, motivation.popup});
   screens::UpdateMessage* update = screens::BuildUpdateMessage(popupHolder);
   update->storeAddress = links.store;
-  update->openStore = [](const std::string& address) { engine::OpenUrl(address); };
+  update->openStore = [](const std::string& address) { return engine::OpenUrl(address); };
   objects_.update = update;
   infos.push_back({screens::UpdateMessage::kPopupId, update});
   updateCheck_.showUpdate = [this](bool force) {
@@ -443,6 +460,9 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   // ---- sharing, drawn over everything ----
   screens::ShareHelper* share = screens::BuildShareHelper(canvas);
   share->storeLink = links.store;
+  update->tellCannotOpen = [ref = engine::Ref<screens::ShareHelper>(share)] {
+    if (screens::ShareHelper* h = ref.get()) h->TellLinkFailed();
+  };
   share->levelPosition = [gm = engine::Ref<level::GameManager>(gm)] {
     return gm ? gm->LevelPosition() : std::string();
   };
@@ -457,8 +477,14 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
           ->AddComponent<screens::SoundManager>(*setup_.audio, screens::LoadSoundConfig(resources));
   objects_.sound = sound;
   gm->sound = sound;
-  // The win popup's listen button; the next level's set-up stops the recitation again.
+  // The win popup's listen button; the next level's set-up stops the recitation again. The
+  // recitations are fetched, so without a network the player is told instead.
   win->onListen = [this](const std::vector<std::string>& ayatIds) {
+    if (!setup_.network->IsReachable()) {
+      ShowPopup(kInternetPopup);
+      HideAfterWait(kInternetPopup);
+      return;
+    }
     if (auto* s = objects_.sound) s->LoadAyatSequence(ayatIds);
   };
   settings->muteSource = [this](bool effects) {

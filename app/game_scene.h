@@ -165,12 +165,15 @@ class GameSession : public player::LoadDataHost,
 
   // ---- ScreensHost ----
   const player::RangeData& currentRange() const override;
+  const player::RangeData& rangeData(player::Ranges range) const override;
   void updateCurrentAya(const std::string& cu) override;
   const std::vector<content::QuranIndexSura>& quranIndexList() const override;
   void UpdateQuranIndexList() override;
 
  private:
   void BindLiveRecord();
+  // The configuration document read at start; null before.
+  const services::InitialData* Configuration() const;
   void ShowRecoveryNotice();
 
   GameSessionSetup setup_;

@@ -30,6 +30,7 @@ class BenchHost : public screens::ScreensHost {
   const player::RangeData& currentRange() const override {
     return ranges_.Get(data_.currentRangeName);
   }
+  const player::RangeData& rangeData(player::Ranges r) const override { return ranges_.Get(r); }
   void updateCurrentAya(const std::string&) override {}
   void PlayGameLastLevel(bool) override {}
   const std::vector<content::QuranIndexSura>& quranIndexList() const override {

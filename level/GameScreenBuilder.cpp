@@ -118,6 +118,7 @@ engine::Template WithFlightSpeed(engine::Template layer, float speed) {
 // ------------------------------------------------------------------------- GameScreenObj
 
 void GameScreenObj::Show(bool back, bool immediate) {
+  if (refreshSettingsPopup) refreshSettingsPopup();
   if (GameManager* gm = gameManager.get()) {
     gm->VisibleShowObjOnMenu(true);
     gm->VisibleShowObjOnGame(false);

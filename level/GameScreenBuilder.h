@@ -43,8 +43,14 @@ inline constexpr float GAME_LETTER_FLIGHT_SPEED = 2.5f;
 class GameScreenObj : public ScreenObjFrameWork::ScreenObj {
  public:
   engine::Ref<GameManager> gameManager;
+  // The settings column shows the stored switches again and folds in (it lives above this
+  // folder, so the scene hands it down); nothing when unset.
+  std::function<void()> refreshSettingsPopup;
 
+  // The settings column refreshed, the objects of the play shown, those of the menu hidden.
   void Show(bool back, bool immediate) override;
+  // The reverse visibility, trails away, the board reset, the header cleared, the popup "win"
+  // closed.
   void Hide(bool back, bool immediate) override;
 };
 

@@ -99,7 +99,7 @@ std::string LevelSelection::randomAya() {
 }
 
 void LevelSelection::PlayGameLastLevel(bool fromList) {
-  if (!network_.IsReachable()) {
+  if (requireNetworkToPlay && !network_.IsReachable()) {
     host_.ShowPopup(kInternetPopup);
     host_.HideAfterWait(kInternetPopup);
     host_.ShowScreen(kMenuScreen);

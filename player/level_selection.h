@@ -60,8 +60,9 @@ class LevelSelection {
   // modes count the advance and save. Nothing happens during a daily challenge.
   void GetNextLevel();
   // Starts the level to play now and shows the game screen: the drawn level in random play,
-  // else (or when the player picked it from the list) the current one. Without a network the
-  // "internet" popup is shown, the menu comes back and no level starts.
+  // else (or when the player picked it from the list) the current one. With
+  // requireNetworkToPlay and no network, the "internet" popup is shown, the menu comes back and
+  // no level starts.
   void PlayGameLastLevel(bool fromList);
   // A level id drawn uniformly from the range's list; the current id when the list is empty.
   std::string randomAya();
@@ -69,6 +70,9 @@ class LevelSelection {
   void updateCurrentAya(const std::string& cu);
 
   RangesData rangesData;
+  // Levels start only with a network (a configuration value); off, play needs none since every
+  // verse is local.
+  bool requireNetworkToPlay = false;
   Ranges currentRangeName() const { return currentRangeName_; }
   const RangeData& currentRange() const { return rangesData.Get(currentRangeName_); }
   // The saved-state entry of the range in play; null before setCurrentRange.

@@ -184,11 +184,13 @@ void Visits::setVisitDaysCounters(DataInGame& data) const {
   const LocalDateTime now = Now();
   if (!data.lastVisitDate.empty()) {
     if (const auto last = ParseEnUsGeneral(data.lastVisitDate)) {
-      // Only the day of the month is compared: a visit one month later to the day is not new.
-      if (PartsOf(now).day != PartsOf(*last).day) {
+      // Calendar dates, not spans of time: late on one day and early on the next are two
+      // visit days in a row; the same date is one visit day however far apart in the day.
+      const local_days today = floor<days>(now);
+      const local_days lastDay = floor<days>(*last);
+      if (today != lastDay) {
         ++data.totalVisitDays;
-        const auto gapDays = duration_cast<days>(now - *last).count();
-        data.daysVisitInSequince = gapDays <= 1 ? data.daysVisitInSequince + 1 : 1;
+        data.daysVisitInSequince = lastDay + days{1} == today ? data.daysVisitInSequince + 1 : 1;
       }
     } else {
       // The counters are kept as they are; the date is stamped afresh below.

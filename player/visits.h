@@ -65,7 +65,8 @@ class Visits {
   // On a gain of focus: time away is not counted, and a new visit may begin. `data` is null
   // before the saved state is loaded; start-up then runs the visit update itself.
   void OnApplicationFocus(bool focusStatus, DataInGame* data);
-  // Counts a new visit day and its run against lastVisitDate, stamps now, updates the week.
+  // A local calendar date other than that of lastVisitDate is a new visit day; the run grows
+  // when that date was yesterday and starts again at 1 otherwise. Stamps now, updates the week.
   void setVisitDaysCounters(DataInGame& data) const;
   // Marks today in the week record, starting a new week record when the week changed.
   void setWeeklyVisits(DataInGame& data) const;

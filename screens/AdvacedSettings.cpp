@@ -77,18 +77,34 @@ void AdvacedSettings::switchRange(const std::string& rng) {
     return;
   }
   if (*range == player::Ranges::Custom) {
-    // The player picks an aya of the whole Quran from the sura list and reads on in order.
-    host->setCurrentRange(player::Ranges::FQ);
-    host->GetDataInGame().randomLevels = false;
-    host->EventSetRandom(false);
-    setRange();
-    setRandom();
-    host->OnEventChapter();
-  } else {
-    host->setCurrentRange(*range);
-    setRange();
+    // The player picks an aya of the whole Quran from the sura list and reads on in order;
+    // nothing changes until the pick.
+    LevelsScreenObj* levels = levelsScreen.get();
+    if (!levels) levels = scene().FindObjectOfType<LevelsScreenObj>(true);
+    if (!levels) {
+      engine::Log::Error("[AdvacedSettings] no levels screen; \"Custom\" opens nothing");
+      return;
+    }
+    engine::Ref<AdvacedSettings> self(this);
+    levels->JumpToAya(player::Ranges::FQ, [self] {
+      if (AdvacedSettings* s = self.get()) s->applyCustomRange();
+    });
+    return;
   }
+  host->setCurrentRange(*range);
+  setRange();
   host->EventSetRange(*range);
+  host->SaveData(kSaveCaller);
+}
+
+void AdvacedSettings::applyCustomRange() {
+  if (!host) return;
+  host->setCurrentRange(player::Ranges::FQ);
+  host->GetDataInGame().randomLevels = false;
+  host->EventSetRandom(false);
+  setRange();
+  setRandom();
+  host->EventSetRange(player::Ranges::Custom);
   host->SaveData(kSaveCaller);
 }
 

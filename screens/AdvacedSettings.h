@@ -1,8 +1,8 @@
 // The advanced settings screen ("settings"): the three choices that steer level selection —
 // difficulty 1 to 3, random or sequential play, and the range. Every change is applied at once,
-// reported to analytics and saved. "Custom" is not a range of its own: it selects the whole
-// Quran in sequential play and opens the sura list, where the player picks the aya to go on
-// from.
+// reported to analytics and saved. "Custom" is not a range of its own: it opens the sura list
+// of the whole Quran, where the player picks the aya to go on from; only that pick selects the
+// whole Quran in sequential play, so backing out changes nothing.
 #pragma once
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "engine/ref.h"
 #include "engine/textbox.h"
 #include "engine/widgets.h"
+#include "screens/LevelsScreenObj.h"
 #include "screens/OptionButton.h"
 #include "screens/ScreensHost.h"
 #include "ui/screen_obj.h"
@@ -33,6 +34,8 @@ class AdvacedSettings : public ScreenObjFrameWork::ScreenObj {
   engine::Ref<engine::SceneObject> CustomListContainer;
   engine::Ref<engine::TextBox> gotoSura;
   engine::Ref<engine::TextBox> gotoAya;
+  // The sura list "Custom" opens; the scene's levels screen when unset.
+  engine::Ref<LevelsScreenObj> levelsScreen;
   bool rangesHasSet = false;  // the option buttons got their press handlers
   bool indexHasSet = false;
 
@@ -53,6 +56,9 @@ class AdvacedSettings : public ScreenObjFrameWork::ScreenObj {
   void switchRandom();
   // A range option was pressed; rng is its keyValue.
   void switchRange(const std::string& rng);
+  // What picking an aya after "Custom" applies: the whole Quran, sequential play, the events
+  // and the save.
+  void applyCustomRange();
   void switchCustomListItem(OptionButton* item);
   void setCustomList() {}
   // Back to the menu.

@@ -65,13 +65,22 @@ void LevelsScreenObj::Show(bool back, bool immediate) {
 
 void LevelsScreenObj::Hide(bool back, bool immediate) {
   if (SuraListPanel* panel = suraListPanel.get()) panel->Clear();
+  jump_.reset();
   ScreenObj::Hide(back, immediate);
+}
+
+void LevelsScreenObj::JumpToAya(player::Ranges range, std::function<void()> apply) {
+  if (!host) return;
+  jump_ = Jump{range, std::move(apply)};
+  host->OnEventChapter();
+  // Not shown (the screen is missing): nothing must wait for a pick that cannot come.
+  if (!canvasGroup()->interactable) jump_.reset();
 }
 
 std::vector<const content::QuranIndexSura*> LevelsScreenObj::getCuRangeIndex() const {
   std::vector<const content::QuranIndexSura*> out;
   if (!host) return out;
-  const player::RangeData& range = host->currentRange();
+  const player::RangeData& range = jump_ ? host->rangeData(jump_->range) : host->currentRange();
   const std::vector<content::QuranIndexSura>& index = host->quranIndexList();
   const int32_t first = range.firstSura(), last = range.lastSura();
   for (int32_t n = first; n <= last; ++n) {
@@ -130,6 +139,11 @@ void LevelsScreenObj::SelectPage(int32_t id) {
 
 void LevelsScreenObj::SelectAya(int32_t aya) {
   if (!host) return;
+  if (jump_) {
+    std::function<void()> apply = std::move(jump_->apply);
+    jump_.reset();
+    if (apply) apply();
+  }
   host->updateCurrentAya(content::QuranIndex::PosToId(selecteSura.sura_num, aya));
   host->PlayGameLastLevel(true);
 }

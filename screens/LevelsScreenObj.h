@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,17 +73,26 @@ class LevelsScreenObj : public ScreenObjFrameWork::ScreenObj {
   // Must outlive this component; without it the screen only shows and hides.
   ScreensHost* host = nullptr;
 
-  // Opens on the sura list of the range in play, with fresh finished counts.
+  // Opens on the sura list of the range in play (or of the range of a jump), with fresh
+  // finished counts.
   void Show(bool back, bool immediate) override;
-  // Empties the sura list.
+  // Empties the sura list; a jump not taken is dropped.
   void Hide(bool back, bool immediate) override;
 
-  // The index entries of the suras of the range in play, first to last inclusive.
+  // A jump to an aya: opens the sura list of `range` instead of the range in play. `apply`
+  // (which makes `range` the one in play) runs only when an aya is picked, just before that
+  // aya becomes current; backing out leaves the range and position the player had.
+  void JumpToAya(player::Ranges range, std::function<void()> apply);
+  // Whether the list shown is that of a jump not yet taken.
+  bool jumping() const { return jump_.has_value(); }
+
+  // The index entries of the suras of the range listed (that of a jump, else the range in
+  // play), first to last inclusive.
   std::vector<const content::QuranIndexSura*> getCuRangeIndex() const;
 
   void SelectSura(const content::QuranIndexSura& sura);
   void SelectPage(int32_t id);
-  // Makes the aya of the chosen sura current and plays it.
+  // Makes the aya of the chosen sura current and plays it (after taking a pending jump).
   void SelectAya(int32_t aya);
 
   // "Ayat" shows the aya view; anything else the sura view (and clears the title).
@@ -98,7 +109,14 @@ class LevelsScreenObj : public ScreenObjFrameWork::ScreenObj {
   std::vector<engine::SceneObject*> AyaButtons() const;
 
  private:
+  struct Jump {
+    player::Ranges range;
+    std::function<void()> apply;
+  };
+
   void PlaceAyaButton(engine::SceneObject* button, int index) const;
+
+  std::optional<Jump> jump_;
 };
 
 // Builds the screen under parent (a stretched object named "levels") for the 1080 x 1920

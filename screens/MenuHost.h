@@ -1,11 +1,9 @@
-// What the main menu and the game screen ask of the game above them. GameManager (with the
-// app's wiring) implements them and the scene builder hands them to the screens; tests use
-// fakes.
+// What the main menu asks of the game above it. GameManager (with the app's wiring)
+// implements it and the scene builder hands it to the menu; tests use a fake.
 //
 // The operations keep the names and signatures the game already has (GetDataInGame,
-// ShowHeaderInfor, PlayGameLastLevel, RefreshSettingsPopup, VisibleShowObjOnMenu,
-// VisibleShowObjOnGame, HideAllTrail, numberAchievementComplete), so one override serves
-// every interface.
+// ShowHeaderInfor, PlayGameLastLevel, RefreshSettingsPopup, numberAchievementComplete), so one
+// override serves every interface.
 #pragma once
 
 #include <cstdint>
@@ -38,22 +36,6 @@ class MenuHost {
   virtual int32_t numberAchievementComplete() { return 0; }
   // Shows a screen by id unless it is current already (the achievements button).
   virtual void ShowScreen(const std::string& /*id*/) {}
-};
-
-class GameScreenHost {
- public:
-  virtual ~GameScreenHost() = default;
-
-  virtual void RefreshSettingsPopup() {}
-  // Objects shown only while the game screen is shown.
-  virtual void VisibleShowObjOnMenu(bool visible) = 0;
-  // Objects hidden while the game screen is shown.
-  virtual void VisibleShowObjOnGame(bool visible) = 0;
-  // Every word trail of the effects goes away.
-  virtual void HideAllTrail() {}
-  // Resets the board layer in play, if there is one, and then the board manager.
-  virtual void ResetBoard() = 0;
-  virtual void ShowHeaderInfor(const std::vector<std::string>& infors) = 0;
 };
 
 }  // namespace screens

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "ui/popup.h"
 #include "ui/timer.h"
 
 namespace screens {
@@ -45,29 +44,6 @@ void MenuScreenObj::DisablePlayButton() {
 
 void MenuScreenObj::ShowHilals(int32_t hilals) {
   if (engine::TextBox* t = hilalsText.get()) t->text = std::to_string(hilals);
-}
-
-// ------------------------------------------------------------------------------ GameScreenObj
-
-void GameScreenObj::Show(bool back, bool immediate) {
-  if (host) {
-    host->RefreshSettingsPopup();
-    host->VisibleShowObjOnMenu(true);
-    host->VisibleShowObjOnGame(false);
-  }
-  ScreenObj::Show(back, immediate);
-}
-
-void GameScreenObj::Hide(bool back, bool immediate) {
-  if (host) {
-    host->VisibleShowObjOnMenu(false);
-    host->VisibleShowObjOnGame(true);
-    host->HideAllTrail();
-    host->ResetBoard();
-    host->ShowHeaderInfor({""});
-  }
-  if (auto* popups = PopUpFrameWork::PopupManager::instance.get()) popups->Hide(kWinPopup);
-  ScreenObj::Hide(back, immediate);
 }
 
 }  // namespace screens

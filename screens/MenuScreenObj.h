@@ -1,8 +1,7 @@
 // The main menu ("menu"): the play button, the crescent counter and the achievements button
-// with its badge; and the game screen ("game"), the frame around the board, which shows the
-// objects of the play while it is shown and drops the board when it is left.
+// with its badge. The game screen is level::GameScreenObj, built with the board.
 //
-// Sections: MenuScreenObj · GameScreenObj · builder.
+// Sections: MenuScreenObj · builder.
 #pragma once
 
 #include <cstdint>
@@ -49,23 +48,6 @@ class MenuScreenObj : public ScreenObjFrameWork::ScreenObj {
 
  protected:
   void Start() override;
-};
-
-// ------------------------------------------------------------------------------ GameScreenObj
-
-class GameScreenObj : public ScreenObjFrameWork::ScreenObj {
- public:
-  static constexpr const char* kScreenId = "game";
-  static constexpr const char* kWinPopup = "win";
-
-  // Must outlive this component; without it (no game) the screen only shows and hides.
-  GameScreenHost* host = nullptr;
-
-  // The objects of the play shown, those of the menu hidden.
-  void Show(bool back, bool immediate) override;
-  // The reverse visibility, trails away, the board reset, the header cleared, the popup
-  // "win" closed.
-  void Hide(bool back, bool immediate) override;
 };
 
 // ----------------------------------------------------------------------------------- builder

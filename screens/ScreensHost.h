@@ -38,6 +38,8 @@ class ScreensHost {
   virtual void setCurrentRange(player::Ranges currentRangeName) = 0;
   // The fixed description of the range in play (its first and last sura).
   virtual const player::RangeData& currentRange() const = 0;
+  // The fixed description of any range (a jump to an aya lists a range before it is in play).
+  virtual const player::RangeData& rangeData(player::Ranges range) const = 0;
   // Makes the level id the current position of the range in play.
   virtual void updateCurrentAya(const std::string& cu) = 0;
   // Starts the level to play now; fromList plays the current position even in random play.

@@ -65,9 +65,21 @@ void SettingPopup::RefreshSoundIcons() {
   if (player::DataInGame* data = Data()) ShowLook(soundSprites, data->muteSound, soundIcons);
 }
 
+void SettingPopup::Start() { ShowRateButtons(); }
+
+void SettingPopup::ShowRateButtons() {
+  for (const auto& b : rateButtons)
+    if (engine::SceneObject* button = b.get()) button->SetActive(!storeAddress.empty());
+}
+
 void SettingPopup::Reload() {
   RefreshMusicIcons();
   RefreshSoundIcons();
+  ShowRateButtons();
+  FoldIn();
+}
+
+void SettingPopup::FoldIn() {
   for (const auto& c : buttonsSettingContainer) {
     engine::SceneObject* container = c.get();
     if (!container) continue;
@@ -80,6 +92,7 @@ void SettingPopup::Reload() {
 
 void SettingPopup::OnEventSettingClicked() {
   isOpenSetting = !isOpenSetting;
+  if (isOpenSetting) ShowRateButtons();
   const float target = isOpenSetting ? positionShow : positionHide;
   for (size_t i = 0; i < buttonsSettingContainer.size(); ++i) {
     if (i < settingIcons.size())
@@ -128,6 +141,8 @@ void SettingPopup::ShowScreen(const std::string& id) {
     return;
   }
   manager->Show(id);
+  // Left open, the column would lie over the screen it just opened.
+  FoldIn();
 }
 
 void SettingPopup::OnEventChapter() {
@@ -159,11 +174,14 @@ void SettingPopup::ShareBut() {
 }
 
 void SettingPopup::OnEventRate() {
-  if (storeAddress.empty()) {
+  if (storeAddress.empty())
     engine::Log::Error(std::string(kTag) + "no store address set; the store page is not opened");
+  if (ShareHelper* h = Share()) {
+    h->OpenLink(storeAddress);  // tells the player when it cannot be opened
     return;
   }
-  engine::OpenUrl(storeAddress);
+  engine::Log::Error(std::string(kTag) + "no share helper in the scene; the player is not told");
+  if (!storeAddress.empty()) engine::OpenUrl(storeAddress);
 }
 
 // --------------------------------------------------------------------------------- Builder
@@ -262,6 +280,7 @@ SettingColumn BuildSettingColumn(SettingPopup& popup, engine::SceneObject* paren
     disc->raycastTarget = false;
     engine::Image* icon =
         AddSprite(holder, "icon", {72, 72}, MakeSettingsIcon(e.icon), engine::Color::White());
+    if (e.icon == SettingsIcon::Rate) popup.rateButtons.push_back(cell);
     if (e.icon == SettingsIcon::Music) popup.musicIcons.push_back(icon);
     if (e.icon == SettingsIcon::Sound) popup.soundIcons.push_back(icon);
 

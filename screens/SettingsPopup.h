@@ -39,6 +39,8 @@ class SettingPopup : public ScreenObjFrameWork::SingletonComponent<SettingPopup>
   std::vector<engine::Ref<engine::Image>> soundIcons;
   std::vector<engine::Ref<engine::SceneObject>> buttonsSettingContainer;
   std::vector<engine::Ref<engine::SceneObject>> settingIcons;
+  // The rate button of every column; hidden while there is no store page to open.
+  std::vector<engine::Ref<engine::SceneObject>> rateButtons;
   float positionShow = 225;  // vertical anchored position of the open column
   float positionHide = 690;  // and of the closed one
   float foldSeconds = 0.2f;
@@ -58,26 +60,36 @@ class SettingPopup : public ScreenObjFrameWork::SingletonComponent<SettingPopup>
   std::function<void(const std::vector<std::string>& infors)> showHeaderInfor;
   // The share helper; the scene's one when unset.
   engine::Ref<ShareHelper> shareHelper;
-  // The app's store page, opened for rating.
+  // The app's store page, opened for rating; empty while the game has none (the rate buttons
+  // are then hidden).
   std::string storeAddress;
 
-  // Every icon shows the stored switches; every column is put back closed.
+  // Every icon shows the stored switches; every column is put back closed; the rate buttons
+  // follow the store address.
   void Reload();
+  // Every column closed at once, a fold under way stopped (a screen it opened covers it now).
+  void FoldIn();
   // The gear: opens or closes every column (and spins every gear) over foldSeconds.
   void OnEventSettingClicked();
   void OnEventMusic();
   void OnEventSound();
   // The sura list: the levels screen.
   void OnEventChapter();
+  // The screen buttons fold every column in once their screen is shown.
   void OnEventAbout();
   void OnEventDorerUvazar();
   void OnEventHelp();
   void OnEventSettings();
   // Shares from the settings, then folds the column in.
   void ShareBut();
+  // Opens the store page; one that cannot be opened is told to the player.
   void OnEventRate();
 
+ protected:
+  void Start() override;
+
  private:
+  void ShowRateButtons();
   player::DataInGame* Data() const;
   void SaveData();
   void MuteSource(bool sound);

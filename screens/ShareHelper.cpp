@@ -50,6 +50,11 @@ AppLinks ParseAppLinks(std::string_view json, const std::string& source) {
     }
     std::string reason;
     const std::string& value = it->get_ref<const std::string&>();
+    if (value.empty()) {
+      engine::Log::Info(std::string(ShareHelper::kTag) + source + ": \"" + key +
+                        "\" is empty; nothing links to it");
+      return;
+    }
     if (!engine::IsAllowedUrl(value, &reason)) {
       engine::Log::Error(std::string(ShareHelper::kTag) + source + ": \"" + key +
                          "\" is not a usable address (" + reason + "); left empty");
@@ -122,6 +127,17 @@ engine::ShareRequest ShareHelper::UrlShareRequest() const {
   }
   return request;
 }
+
+bool ShareHelper::OpenLink(const std::string& url) {
+  const bool opened = !url.empty() && (openUrl ? openUrl(url) : engine::OpenUrl(url));
+  if (!opened) {
+    engine::Log::Warning(std::string(kTag) + "link \"" + url + "\" not opened; the player is told");
+    TellLinkFailed();
+  }
+  return opened;
+}
+
+void ShareHelper::TellLinkFailed() { ShowNotice(linkFailedText); }
 
 engine::ShareSheet& ShareHelper::Sheet() {
   if (!shareSheet) shareSheet = std::make_unique<engine::ClipboardShareSheet>();

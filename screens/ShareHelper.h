@@ -29,11 +29,13 @@ const char* ShareAppWhereString(ShareAppWhere where);
 
 // The game's addresses. Empty when the settings file lacks one.
 struct AppLinks {
-  std::string store;  // the app's store page: rating, and the link sent when sharing
+  // The app's store page: rating, the update popup, and the link sent when sharing. Empty
+  // while the game has no store page.
+  std::string store;
 };
 
 // Parses the links document; an address that is not an allowed http(s) address is logged and
-// left empty. `source` names the document in the log.
+// left empty (an empty one is no store page yet). `source` names the document in the log.
 AppLinks ParseAppLinks(std::string_view json, const std::string& source);
 // Reads "config/links" of the assets folder; a missing or broken file is logged and gives
 // empty links.
@@ -63,6 +65,9 @@ class ShareHelper : public ScreenObjFrameWork::SingletonComponent<ShareHelper> {
   std::string copiedText = "تم نسخ الرسالة والرابط";
   std::string copiedTextOnly = "تم نسخ النص";
   std::string failedText = "تعذّر النسخ، حاول مرة أخرى";
+  std::string linkFailedText = "تعذّر فتح الرابط";
+  // Opens a web address in the browser; engine::OpenUrl when unset.
+  std::function<bool(const std::string& url)> openUrl;
 
   // What the sheet reported last, and how many reports came.
   engine::ShareResult lastResult;
@@ -82,6 +87,13 @@ class ShareHelper : public ScreenObjFrameWork::SingletonComponent<ShareHelper> {
 
   // What ShareURL hands to the sheet now.
   engine::ShareRequest UrlShareRequest() const;
+
+  // Opens a web address for the player (rating, the update popup); an address that cannot be
+  // opened (none, refused, or the browser cannot be started) is logged and told with the
+  // notice. True when it was handed to the browser.
+  bool OpenLink(const std::string& url);
+  // The notice that a link could not be opened.
+  void TellLinkFailed();
 
  protected:
   void OnDestroy() override;

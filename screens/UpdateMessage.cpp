@@ -28,16 +28,16 @@ bool UpdateMessage::IsOpenableAddress(std::string_view address) {
 }
 
 void UpdateMessage::OnEventUpdate() {
+  bool opened = false;
   if (!IsOpenableAddress(storeAddress)) {
     engine::Log::Error("[UpdateMessage] store address \"" + storeAddress +
                        "\" is not an http(s) address; not opened");
-    return;
-  }
-  if (!openStore) {
+  } else if (!openStore) {
     engine::Log::Warning("[UpdateMessage] no link opener wired; store page not opened");
-    return;
+  } else {
+    opened = openStore(storeAddress);
   }
-  openStore(storeAddress);
+  if (!opened && tellCannotOpen) tellCannotOpen();
 }
 
 namespace {

@@ -26,8 +26,11 @@ class UpdateMessage : public PopUpFrameWork::Popup {
   std::string optionalUpdateText =
       "يتوفر إصدار جديد من التطبيق، حدّثه للحصول على أحدث المزايا والتحسينات.";
   std::string forcedUpdateText = "لم يعد هذا الإصدار مدعوماً، يرجى تحديث التطبيق للمتابعة.";
-  // Opens an address in the browser or the store app.
-  std::function<void(const std::string& address)> openStore;
+  // Opens an address in the browser or the store app; false when it could not.
+  std::function<bool(const std::string& address)> openStore;
+  // Tells the player the store page cannot be opened (no address, a refused one, or the
+  // opener failed).
+  std::function<void()> tellCannotOpen;
 
   bool forceUpdate = false;
 
@@ -36,7 +39,7 @@ class UpdateMessage : public PopUpFrameWork::Popup {
   void Setup(bool forceUpdate);
   // Hides the popup (not cancelled).
   void onEventClose();
-  // Asks for the store page to be opened.
+  // Asks for the store page to be opened; the player is told when it cannot be.
   void OnEventUpdate();
 
   // Whether an address may be handed to the link opener.

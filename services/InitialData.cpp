@@ -88,6 +88,13 @@ void ReadInt(const Json& obj, const char* key, const std::string& path,
   if (const Json* v = Member(obj, key)) out = ToInt32(*v, Child(path, key));
 }
 
+void ReadBool(const Json& obj, const char* key, const std::string& path, bool& out) {
+  const Json* v = Member(obj, key);
+  if (!v) return;
+  if (!v->is_boolean()) Fail(Child(path, key), "true or false", *v);
+  out = v->get<bool>();
+}
+
 // The object at `key`, or null when absent; throws when present but not an object.
 const Json* ReadObject(const Json& obj, const char* key, const std::string& path) {
   const Json* v = Member(obj, key);
@@ -163,6 +170,7 @@ InitialData ReadDocument(const Json& doc) {
   ReadString(doc, "textInTheStore", root, data.textInTheStore);
   ReadString(doc, "defaultGroupId", root, data.defaultGroupId);
   ReadInt(doc, "helpToolsDelay", root, data.helpToolsDelay);
+  ReadBool(doc, "requireNetworkToPlay", root, data.requireNetworkToPlay);
   return data;
 }
 

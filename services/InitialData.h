@@ -1,5 +1,6 @@
 // The configuration document read at start ("initialParameters"): store packages, versions for
-// the update check, motivation message settings, the share message and the booster delay.
+// the update check, motivation message settings, the share message, the booster delay and
+// whether play needs a network.
 //
 // JSON keys are the field names. Absent or null strings read as none, unknown keys are ignored,
 // absent lists read empty. A value of the wrong type makes the whole document invalid, with the
@@ -84,6 +85,9 @@ struct InitialData {
   std::optional<std::string> defaultGroupId;
   // Seconds before the booster buttons come on; none leaves the booster manager's own value.
   std::optional<int32_t> helpToolsDelay;
+  // Whether a level may start only with a network (all verse content is local, so by default
+  // play needs none).
+  bool requireNetworkToPlay = false;
 
   bool operator==(const InitialData&) const = default;
 };

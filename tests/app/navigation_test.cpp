@@ -4,6 +4,10 @@
 #include "screens/LevelsScreenObj.h"
 #include "screens/MenuScreenObj.h"
 #include "screens/SettingsPopup.h"
+#include "screens/SoundManager.h"
+#include "screens/WinPopup.h"
+#include "services/RemoteConfigManager.h"
+#include "services/StartupSequence.h"
 #include "ui/popup.h"
 #include "ui/screen_obj.h"
 
@@ -59,9 +63,23 @@ TEST_F(GameRunTest, TheBackKeyLeavesALevelForTheMenuAndQuitsFromThere) {
   EXPECT_TRUE(run->scene->quitRequested);
 }
 
-TEST_F(GameRunTest, WithoutANetworkTheLevelDoesNotStart) {
+TEST_F(GameRunTest, WithoutANetworkALevelStartsAndIsPlayed) {
   auto run = Start();
   run->ToMenu();
+  run->network.Set(false);
+  ASSERT_TRUE(run->driver->PressPlay());
+  EXPECT_FALSE(run->driver->PopupShowing(hexaya::kInternetPopup));
+  EXPECT_EQ(run->driver->LevelInPlay(), "001001");
+  EXPECT_TRUE(run->driver->PlayLevel().won);
+}
+
+TEST_F(GameRunTest, WhenTheConfigurationRequiresANetworkNoLevelStartsWithoutOne) {
+  auto run = Start();
+  run->ToMenu();
+  auto* config = run->session.objects().startup->remoteConfig.get();
+  ASSERT_TRUE(config && config->initialData);
+  EXPECT_FALSE(config->initialData->requireNetworkToPlay) << "off as shipped";
+  config->initialData->requireNetworkToPlay = true;
   run->network.Set(false);
   run->driver->Tap(run->session.objects().menu->playButton->gameObject());
   run->driver->Frames(2);
@@ -72,6 +90,25 @@ TEST_F(GameRunTest, WithoutANetworkTheLevelDoesNotStart) {
   run->network.Set(true);
   run->driver->Frames(30);
   EXPECT_TRUE(run->driver->PressPlay());
+}
+
+TEST_F(GameRunTest, ListeningWithoutANetworkSaysSo) {
+  auto run = Start();
+  run->ToMenu();
+  ASSERT_TRUE(run->driver->PressPlay());
+  ASSERT_TRUE(run->driver->PlayLevel().won);
+  run->driver->Frames(20);
+  run->network.Set(false);
+  screens::WinPopup* win = run->session.objects().win;
+  ASSERT_TRUE(win->isShowing);
+  run->driver->Tap(win->listenButton->gameObject());
+  run->driver->Frames(2);
+  EXPECT_TRUE(run->driver->PopupShowing(hexaya::kInternetPopup));
+  EXPECT_FALSE(run->session.objects().sound->loadingSound) << "nothing fetched";
+  // The message goes by itself; the win popup is still there.
+  run->driver->RunUntil([&] { return !run->driver->PopupShowing(hexaya::kInternetPopup); }, 5);
+  EXPECT_FALSE(run->driver->PopupShowing(hexaya::kInternetPopup));
+  EXPECT_TRUE(win->isShowing);
 }
 
 TEST_F(GameRunTest, TheSolverPlaysARangeAndCreditsEveryLetter) {

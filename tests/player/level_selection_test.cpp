@@ -217,9 +217,23 @@ TEST_F(Selection, StartingALevelSetsItUpAndShowsTheGame) {
   EXPECT_EQ(host.data.motivationMessageParams->levelPassed, 0);
 }
 
-TEST_F(Selection, WithoutNetworkTheInternetPopupShowsAndNoLevelStarts) {
+TEST_F(Selection, WithoutNetworkALevelStartsAllTheSame) {
+  Select(Ranges::FQ, "002002", "002002");
+  network.Set(false);
+  for (bool fromList : {false, true}) {
+    host.calls.clear();
+    host.setUps.clear();
+    selection.PlayGameLastLevel(fromList);
+    ASSERT_EQ(host.setUps.size(), 1u);
+    EXPECT_EQ(host.setUps[0], std::make_tuple(std::string("002002"), false, false));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"screen game"}));
+  }
+}
+
+TEST_F(Selection, WhenTheConfigurationRequiresANetworkNoLevelStartsWithoutOne) {
   Select(Ranges::FQ, "002002", "002002");
   host.data.motivationMessageParams = MotivationMessageParams{3, 0, 0, 0, 1};
+  selection.requireNetworkToPlay = true;
   network.Set(false);
   for (bool fromList : {false, true}) {
     host.calls.clear();
@@ -231,6 +245,11 @@ TEST_F(Selection, WithoutNetworkTheInternetPopupShowsAndNoLevelStarts) {
   EXPECT_FALSE(host.playButtonDisabled);
   EXPECT_EQ(host.data.motivationMessageParams->levelPassed, 3);
   EXPECT_EQ(Progress().current, "002002");
+  // With a network it starts.
+  network.Set(true);
+  host.calls.clear();
+  selection.PlayGameLastLevel(false);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"screen game"}));
 }
 
 // The level record moves the position to the end of a joined group, so the win continues

@@ -112,25 +112,43 @@ INSTANTIATE_TEST_SUITE_P(
         VisitCase{"FirstVisitEver", "", MakeLocalDateTime(2024, 3, 7, 10), 0, 0, 1, 1},
         VisitCase{"SameDayLater", "3/7/2024 8:00:00 AM", MakeLocalDateTime(2024, 3, 7, 23, 59), 5,
                   3, 5, 3},
+        VisitCase{"SameDayFromMidnightToMidnight", "3/7/2024 12:00:00 AM",
+                  MakeLocalDateTime(2024, 3, 7, 23, 59, 59), 5, 3, 5, 3},
         VisitCase{"NextDay", "3/7/2024 8:00:00 AM", MakeLocalDateTime(2024, 3, 8, 9), 5, 3, 6, 4},
         VisitCase{"NextDayAfterOnlyMinutes", "3/7/2024 11:50:00 PM",
                   MakeLocalDateTime(2024, 3, 8, 0, 10), 5, 3, 6, 4},
+        VisitCase{"NextDayAlmostTwoDaysLater", "3/7/2024 12:00:00 AM",
+                  MakeLocalDateTime(2024, 3, 8, 23, 59), 5, 3, 6, 4},
         VisitCase{"ThreeDaysLater", "3/7/2024 8:00:00 AM", MakeLocalDateTime(2024, 3, 10, 9), 5, 3,
                   6, 1},
-        // Only whole days of the time span count: 47 hours is one whole day.
-        VisitCase{"TwoDatesOnButUnderTwoDays", "3/7/2024 10:00:00 AM",
-                  MakeLocalDateTime(2024, 3, 9, 9), 5, 3, 6, 4},
-        // Only the day of the month is compared.
+        // Two dates on, under two days of time: a day was missed.
+        VisitCase{"TwoDatesOnButUnderTwoDays", "3/7/2024 10:00:00 PM",
+                  MakeLocalDateTime(2024, 3, 9, 1), 5, 3, 6, 1},
+        // The same day of the month a month (or a year) later is another date.
         VisitCase{"SameDayOfMonthAMonthLater", "3/7/2024 8:00:00 AM",
-                  MakeLocalDateTime(2024, 4, 7, 9), 5, 3, 5, 3},
+                  MakeLocalDateTime(2024, 4, 7, 9), 5, 3, 6, 1},
+        VisitCase{"SameDateAYearLater", "3/7/2024 8:00:00 AM", MakeLocalDateTime(2025, 3, 7, 8), 5,
+                  3, 6, 1},
         VisitCase{"MonthBoundary", "1/31/2024 9:00:00 PM", MakeLocalDateTime(2024, 2, 1, 8), 5, 3,
                   6, 4},
         VisitCase{"LeapDayBoundary", "2/28/2024 9:00:00 PM", MakeLocalDateTime(2024, 2, 29, 8), 5,
                   3, 6, 4},
+        VisitCase{"AfterTheLeapDay", "2/29/2024 11:00:00 PM", MakeLocalDateTime(2024, 3, 1, 7), 5,
+                  3, 6, 4},
+        VisitCase{"NoLeapDayIn2023", "2/28/2023 9:00:00 PM", MakeLocalDateTime(2023, 3, 1, 8), 5, 3,
+                  6, 4},
         VisitCase{"YearBoundary", "12/31/2023 11:59:00 PM", MakeLocalDateTime(2024, 1, 1, 0, 1), 5,
                   3, 6, 4},
         VisitCase{"YearBoundaryWithGap", "12/30/2023 11:00:00 AM",
-                  MakeLocalDateTime(2024, 1, 2, 12), 5, 3, 6, 1}),
+                  MakeLocalDateTime(2024, 1, 2, 12), 5, 3, 6, 1},
+        // A clock set back to an earlier date: another date, but not the day after.
+        VisitCase{"ClockSetBackADay", "3/8/2024 9:00:00 AM", MakeLocalDateTime(2024, 3, 7, 9), 5, 3,
+                  6, 1},
+        // Stored by other writers: a date alone, a 24-hour time.
+        VisitCase{"StoredDateWithoutTime", "3/7/2024", MakeLocalDateTime(2024, 3, 8, 9), 5, 3, 6,
+                  4},
+        VisitCase{"StoredTwentyFourHourTime", "3/7/2024 23:30:00",
+                  MakeLocalDateTime(2024, 3, 7, 23, 45), 5, 3, 5, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VisitDaysDamaged, UnreadableLastVisitKeepsTheCountersAndRestampsTheDate) {

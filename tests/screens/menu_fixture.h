@@ -1,6 +1,5 @@
-// The main menu and the game screen under the real screen and popup managers on a headless
-// scene. The game is one fake serving both screens' hosts; it records what they ask and
-// toggles two object lists as the level controller does.
+// The main menu under the real screen and popup managers on a headless scene, beside a plain
+// "game" screen to leave to. The game is a fake host that records what the menu asks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,15 +20,14 @@ namespace menu_test {
 
 inline constexpr float kFrame = 1.0f / 60;
 
-class FakeGame : public screens::MenuHost, public screens::GameScreenHost {
+class FakeGame : public screens::MenuHost {
  public:
   player::DataInGame data;
   bool ready = true;
   int32_t achievementsWaiting = 0;
   std::vector<std::vector<std::string>> headers;
   std::vector<bool> plays;
-  std::vector<std::string> log;  // the game screen's calls and the refreshes, in order
-  std::vector<engine::SceneObject*> objsNotShowOnMenu, objsNotShowOnGame;
+  std::vector<std::string> log;  // the refreshes, in order
 
   // MenuHost
   player::DataInGame& GetDataInGame() override { return data; }
@@ -42,18 +40,6 @@ class FakeGame : public screens::MenuHost, public screens::GameScreenHost {
   void RefreshSettingsPopup() override { log.push_back("RefreshSettingsPopup"); }
   void HideHeartsMessage() override { log.push_back("HideHeartsMessage"); }
   int32_t numberAchievementComplete() override { return achievementsWaiting; }
-
-  // GameScreenHost
-  void VisibleShowObjOnMenu(bool visible) override {
-    log.push_back(std::string("VisibleShowObjOnMenu ") + (visible ? "true" : "false"));
-    for (auto* o : objsNotShowOnMenu) o->SetActive(visible);
-  }
-  void VisibleShowObjOnGame(bool visible) override {
-    log.push_back(std::string("VisibleShowObjOnGame ") + (visible ? "true" : "false"));
-    for (auto* o : objsNotShowOnGame) o->SetActive(visible);
-  }
-  void HideAllTrail() override { log.push_back("HideAllTrail"); }
-  void ResetBoard() override { log.push_back("ResetBoard"); }
 
   int Count(const std::string& entry) const {
     int n = 0;
@@ -82,15 +68,9 @@ class MenuFixture : public ::testing::Test {
 
     engine::SceneObject* gameObj = canvas->AddChild("game");
     gameObj->rect.Stretch();
-    gameScreen = gameObj->AddComponent<screens::GameScreenObj>();
-    gameScreen->id = screens::GameScreenObj::kScreenId;
-    gameScreen->host = &game;
+    gameScreen = gameObj->AddComponent<ScreenObjFrameWork::ScreenObj>();
+    gameScreen->id = "game";
     screensManager->screens.push_back(gameScreen);
-
-    // Play objects (the boosters, say) and menu-only objects (the settings gear).
-    for (const char* name : {"boosters", "nextPart"})
-      game.objsNotShowOnMenu.push_back(canvas->AddChild(name));
-    game.objsNotShowOnGame.push_back(canvas->AddChild("gear"));
 
     engine::SceneObject* holder = scene.CreateObject("Popups");
     holder->rect.Stretch();
@@ -127,7 +107,7 @@ class MenuFixture : public ::testing::Test {
   PopUpFrameWork::PopupManager* popups = nullptr;
   PopUpFrameWork::Popup* win = nullptr;
   screens::MenuScreenObj* menu = nullptr;
-  screens::GameScreenObj* gameScreen = nullptr;
+  ScreenObjFrameWork::ScreenObj* gameScreen = nullptr;
   std::vector<std::string> pages;
 };
 

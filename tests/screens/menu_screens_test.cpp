@@ -1,5 +1,4 @@
-// The main menu (play button, what each showing refreshes, the achievements badge) and the
-// game screen (the object lists it toggles, what leaving it resets and closes).
+// The main menu: the play button, what each showing refreshes, the achievements badge.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,36 +62,8 @@ TEST_F(MenuFixture, TheBadgeShowsOnlyAchievementsWaitingToBeClaimed) {
   }
 }
 
-TEST_F(MenuFixture, TheGameScreenShowsThePlayObjectsAndLeavingPutsEverythingBack) {
-  Open("menu");
-  win->Show();
-  Frames(1);
-  game.log.clear();
-
-  Open("game");
-  EXPECT_EQ(game.log, (Lines{"RefreshSettingsPopup", "VisibleShowObjOnMenu true",
-                             "VisibleShowObjOnGame false"}));
-  for (auto* o : game.objsNotShowOnMenu) EXPECT_TRUE(o->activeSelf()) << o->name();
-  for (auto* o : game.objsNotShowOnGame) EXPECT_FALSE(o->activeSelf()) << o->name();
-
-  game.log.clear();
-  game.headers.clear();
-  win->Show();
-  Open("menu");
-  // The game screen's hide runs before the menu's show.
-  const Lines hide{"VisibleShowObjOnMenu false", "VisibleShowObjOnGame true", "HideAllTrail",
-                   "ResetBoard", "ShowHeaderInfor"};
-  ASSERT_GE(game.log.size(), hide.size());
-  EXPECT_EQ(Lines(game.log.begin(), game.log.begin() + long(hide.size())), hide);
-  EXPECT_EQ(game.headers.front(), Lines{""});
-  for (auto* o : game.objsNotShowOnMenu) EXPECT_FALSE(o->activeSelf()) << o->name();
-  for (auto* o : game.objsNotShowOnGame) EXPECT_TRUE(o->activeSelf()) << o->name();
-  EXPECT_FALSE(win->isShowing);
-}
-
-TEST_F(MenuFixture, WithoutAGameTheScreensOnlyShowAndHide) {
+TEST_F(MenuFixture, WithoutAGameTheMenuOnlyShowsAndHides) {
   menu->host = nullptr;
-  gameScreen->host = nullptr;
   Open("menu");
   Tap(menu->playButton->gameObject());
   Open("game");

@@ -61,6 +61,9 @@ class FakeHost : public screens::ScreensHost, public player::LevelSelectionHost 
   }
   void setCurrentRange(player::Ranges r) override { selection.setCurrentRange(r); }
   const player::RangeData& currentRange() const override { return selection.currentRange(); }
+  const player::RangeData& rangeData(player::Ranges r) const override {
+    return selection.rangesData.Get(r);
+  }
   void updateCurrentAya(const std::string& cu) override { selection.updateCurrentAya(cu); }
   void PlayGameLastLevel(bool fromList) override {
     plays.push_back(fromList);
@@ -136,6 +139,7 @@ class ScreensFixture : public ::testing::Test {
     }
     settings = screens::BuildAdvacedSettings(canvas, host.get());
     levels = screens::BuildLevelsScreen(canvas, host.get());
+    settings->levelsScreen = levels;
     manager->screens.push_back(settings);
     manager->screens.push_back(levels);
     Frames(1);

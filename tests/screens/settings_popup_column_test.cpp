@@ -57,19 +57,43 @@ struct ScreenCase {
 class SettingsScreensTest : public SettingsPopupTest,
                             public ::testing::WithParamInterface<ScreenCase> {};
 
-TEST_P(SettingsScreensTest, EachScreenButtonOpensItsScreen) {
+TEST_P(SettingsScreensTest, EachScreenButtonOpensItsScreenAndFoldsTheColumnAway) {
   ToggleColumn();
+  const engine::Vec2 openHelp = Button("help")->gameObject().CanvasPosition();
   Tap(Button(GetParam().button));
   EXPECT_EQ(screensManager->CurrentScreenId(), GetParam().screen);
   EXPECT_TRUE(saves.empty());
   EXPECT_TRUE(mutes.empty());
   EXPECT_TRUE(launches.empty());
+
+  // Closed at once: nothing of the column lies over the screen it opened.
+  EXPECT_FALSE(popup->isOpenSetting);
+  EXPECT_FLOAT_EQ(ColumnY(), popup->positionHide);
+  Run(0.4f);
+  EXPECT_FLOAT_EQ(ColumnY(), popup->positionHide) << "no fold left running";
+  TapAt(openHelp);
+  EXPECT_EQ(screensManager->CurrentScreenId(), GetParam().screen)
+      << "where the open column's help button was, the new screen takes the tap";
+  // The gear opens it again from there.
+  ToggleColumn();
+  EXPECT_TRUE(popup->isOpenSetting);
+  EXPECT_FLOAT_EQ(ColumnY(), popup->positionShow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsScreensTest,
                          ::testing::Values(ScreenCase{"chapter", "levels"},
                                            ScreenCase{"about", "about"}, ScreenCase{"help", "help"},
                                            ScreenCase{"settings", "settings"}));
+
+TEST_F(SettingsPopupTest, TheColumnFoldsAwayEvenWhenItsScreenIsShownAlready) {
+  screensManager->Show("help");
+  scene.Frame(settings_test::kFrame);
+  ToggleColumn();
+  Tap(Button("help"));
+  EXPECT_EQ(screensManager->CurrentScreenId(), "help");
+  EXPECT_FALSE(popup->isOpenSetting);
+  EXPECT_FLOAT_EQ(ColumnY(), popup->positionHide);
+}
 
 TEST_F(SettingsPopupTest, TheSuraListSetsTheHeaderTitleFirst) {
   ToggleColumn();

@@ -35,7 +35,7 @@ class SettingsPopupTest : public ::testing::Test {
     previousLauncher_ =
         engine::SetUrlLauncher([this](const std::vector<std::string>& argv, std::string*) {
           launches.push_back(argv);
-          return true;
+          return !failLaunches;
         });
 
     screensManager =
@@ -116,6 +116,7 @@ class SettingsPopupTest : public ::testing::Test {
   std::vector<std::vector<std::string>> headers;
   std::vector<std::pair<screens::ShareAppWhere, std::string>> shareEvents;
   std::vector<std::vector<std::string>> launches;
+  bool failLaunches = false;  // the launcher reports that the browser could not be started
 
  private:
   engine::UrlLauncher previousLauncher_;

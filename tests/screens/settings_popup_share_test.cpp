@@ -2,6 +2,10 @@
 // links settings.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/rtl_text.h"
@@ -142,11 +146,83 @@ TEST_F(SettingsPopupTest, RateRefusesAStoreAddressThatIsNotHttp) {
   EXPECT_TRUE(log.Contains("[OpenUrl] not opened"));
 }
 
-TEST(AppLinks, TheShippedSettingsHoldAnOpenableStoreAddress) {
+TEST_F(SettingsPopupTest, ARateLinkThatCannotBeOpenedTellsThePlayer) {
+  failLaunches = true;
+  ToggleColumn();
+  Tap(Button("rate"));
+  ASSERT_EQ(launches.size(), 1u);
+  ASSERT_TRUE(share->notice->activeSelf());
+  EXPECT_EQ(NoticeText(share), share->linkFailedText);
+}
+
+TEST_F(SettingsPopupTest, WithoutAStorePageTheRateButtonIsHiddenAndSharingSendsNoLink) {
+  popup->storeAddress = "";
+  share->storeLink = "";
+  popup->Reload();
+  ToggleColumn();
+  engine::SceneObject& rate = Button("rate")->gameObject();
+  EXPECT_FALSE(rate.activeInHierarchy());
+  TapAt(rate.CanvasPosition());
+  EXPECT_TRUE(launches.empty());
+  for (const char* other : {"music", "sound", "chapter", "about", "help", "settings", "share"})
+    EXPECT_TRUE(Button(other)->gameObject().activeInHierarchy()) << other;
+
+  Tap(Button("share"));
+  scene.Frame(settings_test::kFrame);
+  EXPECT_EQ(clipboard.text(), "هكسايا\n\nاقرأ الآيات كلمة كلمة:");
+
+  // A store page set later brings the button back the next time the column opens.
+  Run(0.4f);
+  popup->storeAddress = kStore;
+  ToggleColumn();
+  EXPECT_TRUE(rate.activeInHierarchy());
+}
+
+namespace {
+
+// The host of an address, lower case; empty when it has none.
+std::string HostOf(const std::string& url) {
+  const size_t start = url.find("://");
+  if (start == std::string::npos) return {};
+  std::string host = url.substr(start + 3, url.find_first_of(":/?#", start + 3) - start - 3);
+  for (char& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return host;
+}
+
+// Names reserved for examples and tests, which no real store page has.
+bool IsPlaceholderHost(const std::string& host) {
+  for (const char* name : {"example", "invalid", "test", "localhost"}) {
+    const std::string n(name);
+    if (host == n || host.ends_with("." + n)) return true;
+  }
+  for (const char* domain : {"example.com", "example.net", "example.org"}) {
+    const std::string d(domain);
+    if (host == d || host.ends_with("." + d)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(AppLinks, PlaceholderHostsAreRecognised) {
+  for (const char* url : {"https://hexaya.example/store", "https://example.com", "http://a.test/x",
+                          "https://www.example.org/", "http://localhost:8080"})
+    EXPECT_TRUE(IsPlaceholderHost(HostOf(url))) << url;
+  for (const char* url : {"https://play.google.com/store/apps", "https://examples.com"})
+    EXPECT_FALSE(IsPlaceholderHost(HostOf(url))) << url;
+}
+
+TEST(AppLinks, TheShippedStoreAddressIsEmptyOrARealOpenableAddress) {
   const char* assets = std::getenv("HEXAYA_ASSETS");
   ASSERT_TRUE(assets);
+  engine::Log::Capture log;
   screens::AppLinks links = screens::LoadAppLinks(engine::Resources::AtFolder(assets));
+  if (links.store.empty()) {
+    EXPECT_FALSE(log.Contains("not a usable address")) << "empty on purpose, not refused";
+    return;
+  }
   EXPECT_TRUE(engine::IsAllowedUrl(links.store)) << links.store;
+  EXPECT_FALSE(IsPlaceholderHost(HostOf(links.store))) << links.store;
 }
 
 struct LinksCase {
@@ -172,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinksCase{R"j({"store": "https://h.example/s", "other": 1})j", "https://h.example/s", ""},
         LinksCase{R"j({"store": "javascript:alert(1)"})j", "", "not a usable address"},
         LinksCase{R"({"store": 42})", "", "is not a string"},
-        LinksCase{R"({})", "", "no \"store\""}, LinksCase{R"([1, 2])", "", "not a JSON object"},
+        LinksCase{R"({"store": ""})", "", "is empty"}, LinksCase{R"({})", "", "no \"store\""},
+        LinksCase{R"([1, 2])", "", "not a JSON object"},
         LinksCase{"{\"store\": ", "", "not a JSON object"}));
 
 TEST(AppLinks, AMissingFileGivesEmptyLinks) {

@@ -143,22 +143,99 @@ TEST_F(SettingsScreen, ChoosingARangeResumesItAtItsOwnPosition) {
   EXPECT_EQ(manager->CurrentScreenId(), "settings");
 }
 
-TEST_F(SettingsScreen, CustomSelectsTheWholeQuranInOrderAndOpensTheSuraList) {
-  host->data.randomLevels = true;
-  host->selection.setCurrentRange(Ranges::JAma);
-  Open("settings");
-  host->analytics.clear();
+// "Custom" (jump to aya): the sura list of the whole Quran; only picking an aya there switches
+// to the whole Quran in order. Each way of backing out keeps the range and position the
+// player had.
+class JumpToAya : public SettingsScreen {
+ protected:
+  void SetUp() override {
+    SettingsScreen::SetUp();
+    host->data.randomLevels = true;
+    host->data.rangesProgress->JAma = player::RangeProgress{"080012", "085001"};
+    host->data.rangesProgress->FQ = player::RangeProgress{"010005", "010005"};
+    host->selection.setCurrentRange(Ranges::JAma);
+    Open("settings");
+    host->analytics.clear();
+    host->saves = 0;
+    Tap(*Option(Ranges::Custom));
+  }
+  RecyclingListView& List() { return *levels->suraListPanel->theList; }
+  void ExpectUnchanged() {
+    EXPECT_EQ(host->data.currentRangeName, Ranges::JAma);
+    EXPECT_EQ(host->selection.currentRangeName(), Ranges::JAma);
+    EXPECT_EQ(*host->data.rangesProgress->JAma, (player::RangeProgress{"080012", "085001"}));
+    EXPECT_EQ(*host->data.rangesProgress->FQ, (player::RangeProgress{"010005", "010005"}));
+    EXPECT_TRUE(host->data.randomLevels);
+    EXPECT_TRUE(host->analytics.empty());
+    EXPECT_EQ(host->saves, 0);
+    EXPECT_TRUE(host->setUps.empty());
+  }
+};
 
-  Tap(*Option(Ranges::Custom));
+TEST_F(JumpToAya, OpensTheSuraListOfTheWholeQuranAndChangesNothingYet) {
+  EXPECT_EQ(manager->CurrentScreenId(), "levels");
+  EXPECT_TRUE(levels->jumping());
+  EXPECT_EQ(List().RowCount(), 114);
+  ExpectUnchanged();
+}
+
+TEST_F(JumpToAya, BackingOutWithTheBackButtonKeepsTheRangeAndPosition) {
+  Tap(*levels->gameObject().Find("backButton"));
+  EXPECT_EQ(manager->CurrentScreenId(), "settings");
+  ExpectUnchanged();
+  EXPECT_EQ(Selected(), Strings{"JAma"});
+  EXPECT_FLOAT_EQ(RandomKnobX(), -RandomHalfTravel()) << "random play still on";
+  // The sura list opened another way is that of the range in play again.
+  Open("levels");
+  EXPECT_FALSE(levels->jumping());
+  EXPECT_EQ(List().RowCount(), 37);
+}
+
+TEST_F(JumpToAya, BackingOutFromASurasAyatKeepsTheRangeAndPosition) {
+  List().ScrollToRow(1);
+  Frames(1);
+  Tap(List().GetRowItem(1)->gameObject());  // sura 2: its ayat
+  ASSERT_TRUE(levels->ayatView->activeSelf());
+  Tap(*levels->gameObject().Find("backButton"));
+  Tap(*levels->gameObject().Find("backButton"));
+  EXPECT_EQ(manager->CurrentScreenId(), "settings");
+  ExpectUnchanged();
+}
+
+TEST_F(JumpToAya, LeavingForTheMenuKeepsTheRangeAndPosition) {
+  scene.backKeyPressed = true;
+  Frames(1);
+  EXPECT_EQ(manager->CurrentScreenId(), "menu");
+  ExpectUnchanged();
+  Open("levels");
+  EXPECT_EQ(List().RowCount(), 37);
+}
+
+TEST_F(JumpToAya, PickingAnAyaSwitchesToTheWholeQuranInOrderAndPlaysIt) {
+  List().ScrollToRow(1);
+  Frames(1);
+  Tap(List().GetRowItem(1)->gameObject());  // sura 2
+  screens::LevelItem* aya = nullptr;
+  for (engine::SceneObject* b : levels->AyaButtons())
+    if (auto* item = b->GetComponent<screens::LevelItem>(); item->aya_num == 7) aya = item;
+  ASSERT_NE(aya, nullptr);
+  Tap(*aya);
+
   EXPECT_EQ(host->data.currentRangeName, Ranges::FQ);
   EXPECT_FALSE(host->data.randomLevels);
   EXPECT_EQ(host->analytics, (Strings{"SetRandom 0", "SetRange Custom"}));
+  EXPECT_GE(host->saves, 1);
+  ASSERT_EQ(host->setUps.size(), 1u);
+  EXPECT_EQ(std::get<0>(host->setUps[0]), "002007");
+  EXPECT_EQ(host->data.rangesProgress->FQ->current, "002007");
+  EXPECT_EQ(host->data.rangesProgress->FQ->lastAllowed, "010005");
+  EXPECT_EQ(*host->data.rangesProgress->JAma, (player::RangeProgress{"080012", "085001"}))
+      << "the range left keeps its own position";
+  EXPECT_EQ(manager->CurrentScreenId(), "game");
+  // Back in the settings, the whole Quran is the range shown, in order.
+  Open("settings");
   EXPECT_EQ(Selected(), Strings{"FQ"});
-  EXPECT_TRUE(settings->listCover->activeSelf());
   EXPECT_FLOAT_EQ(RandomKnobX(), RandomHalfTravel());
-  // The sura list of the whole Quran.
-  EXPECT_EQ(manager->CurrentScreenId(), "levels");
-  EXPECT_EQ(levels->suraListPanel->theList->RowCount(), 114);
 }
 
 TEST_F(SettingsScreen, OptionsAnswerOnceAfterManyOpenings) {

@@ -21,7 +21,11 @@ class UpdateMessageTest : public ::testing::Test {
     manager = scene.CreateObject("popups")->AddComponent<PopUpFrameWork::PopupManager>();
     popup = screens::BuildUpdateMessage(&scene.root());
     manager->popupInfos.push_back({UpdateMessage::kPopupId, popup});
-    popup->openStore = [this](const std::string& address) { opened.push_back(address); };
+    popup->openStore = [this](const std::string& address) {
+      opened.push_back(address);
+      return openerWorks;
+    };
+    popup->tellCannotOpen = [this] { ++toldCannotOpen; };
     scene.Frame(kFrame);
   }
   void ShowWith(bool force) {
@@ -37,6 +41,8 @@ class UpdateMessageTest : public ::testing::Test {
   PopUpFrameWork::PopupManager* manager = nullptr;
   UpdateMessage* popup = nullptr;
   std::vector<std::string> opened;
+  bool openerWorks = true;
+  int toldCannotOpen = 0;
 };
 
 }  // namespace
@@ -118,6 +124,29 @@ TEST_F(UpdateMessageTest, UpdateButtonOpensOnlyWebAddresses) {
   popup->updateButton->Click();
   EXPECT_EQ(opened.size(), 1u);
   EXPECT_TRUE(log.Contains("[UpdateMessage]"));
+}
+
+TEST_F(UpdateMessageTest, AStorePageThatCannotBeOpenedIsToldToThePlayer) {
+  ShowWith(false);
+  popup->storeAddress = "https://example.org/hexaya";
+  popup->updateButton->Click();
+  EXPECT_EQ(toldCannotOpen, 0) << "opened";
+
+  struct Case {
+    const char* address;
+    bool openerWorks;
+  };
+  // No store page yet, a refused address, an opener that fails.
+  for (Case c : {Case{"", true}, Case{"file:///etc/passwd", true},
+                 Case{"https://example.org/hexaya", false}}) {
+    SCOPED_TRACE(c.address);
+    const int before = toldCannotOpen;
+    popup->storeAddress = c.address;
+    openerWorks = c.openerWorks;
+    popup->updateButton->Click();
+    EXPECT_EQ(toldCannotOpen, before + 1);
+  }
+  EXPECT_TRUE(popup->isShowing);
 }
 
 TEST(UpdateMessageAddress, AllowListTable) {

@@ -29,7 +29,8 @@ constexpr const char* kFullDocument = R"({
   },
   "textInTheStore": "store text",
   "defaultGroupId": "support",
-  "helpToolsDelay": 7
+  "helpToolsDelay": 7,
+  "requireNetworkToPlay": true
 })";
 
 }  // namespace
@@ -52,6 +53,7 @@ TEST(InitialDataParse, ReadsEveryField) {
   EXPECT_EQ(d.textInTheStore, "store text");
   EXPECT_EQ(d.defaultGroupId, "support");
   EXPECT_EQ(d.helpToolsDelay, 7);
+  EXPECT_TRUE(d.requireNetworkToPlay);
 }
 
 TEST(InitialDataParse, ShippedDefaultIsCompleteAndNeverAsksForAnUpdate) {
@@ -76,6 +78,7 @@ TEST(InitialDataParse, ShippedDefaultIsCompleteAndNeverAsksForAnUpdate) {
     EXPECT_TRUE(s->AR && !s->AR->empty());
   }
   EXPECT_GT(d.helpToolsDelay.value_or(0), 0);
+  EXPECT_FALSE(d.requireNetworkToPlay) << "the shipped game plays offline";
 }
 
 TEST(InitialDataParse, AbsentAndNullValuesReadAsNone) {
@@ -83,7 +86,8 @@ TEST(InitialDataParse, AbsentAndNullValuesReadAsNone) {
     "appVersion": {"minVersion": null},
     "packagesGroups": [{"packages": [{}]}],
     "shareMessage": {"message": {"EN": "only english"}},
-    "defaultGroupId": null
+    "defaultGroupId": null,
+    "requireNetworkToPlay": null
   })");
   ASSERT_TRUE(r) << r.error;
   const InitialData& d = *r.data;
@@ -98,6 +102,7 @@ TEST(InitialDataParse, AbsentAndNullValuesReadAsNone) {
   EXPECT_FALSE(d.textInTheStore);
   EXPECT_FALSE(d.defaultGroupId);
   EXPECT_FALSE(d.helpToolsDelay);
+  EXPECT_FALSE(d.requireNetworkToPlay);
   EXPECT_TRUE(d.initialValues.motivatioMessage.showAfterLevels.empty());
 
   auto empty = ParseInitialData("{}");
@@ -134,6 +139,9 @@ TEST(InitialDataParse, BadDocumentsAreRefusedWithTheReason) {
       {R"({"helpToolsDelay": "5"})", "helpToolsDelay: expected a whole number, found a string"},
       {R"({"helpToolsDelay": 2.5})", "helpToolsDelay"},
       {R"({"helpToolsDelay": 4294967296})", "helpToolsDelay: number out of range"},
+      {R"({"requireNetworkToPlay": "yes"})",
+       "requireNetworkToPlay: expected true or false, found a string"},
+      {R"({"requireNetworkToPlay": 1})", "requireNetworkToPlay: expected true or false"},
       {R"({"appVersion": {"minVersion": 1.2}})", "appVersion.minVersion: expected a string"},
       {R"({"appVersion": "1.2"})", "appVersion: expected an object"},
       {R"({"packagesGroups": {"group_id": "g"}})", "packagesGroups: expected a list"},
