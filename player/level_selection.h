@@ -59,9 +59,10 @@ class LevelSelection {
   // After a win: sequential play moves one level on (wrapping at the end of the range); both
   // modes count the advance and save. Nothing happens during a daily challenge.
   void GetNextLevel();
-  // Starts the level to play now and shows the game screen: the drawn level in random play,
-  // else (or when the player picked it from the list) the current one. Without a network the
-  // "internet" popup is shown, the menu comes back and no level starts.
+  // Starts the level to play now and shows the game screen: the drawn level in random play
+  // (the level left unfinished in the range instead, when there is one at the difficulty in
+  // force), else (or when the player picked it from the list) the current one. Without a network
+  // the "internet" popup is shown, the menu comes back and no level starts.
   void PlayGameLastLevel(bool fromList);
   // A level id drawn uniformly from the range's list; the current id when the list is empty.
   std::string randomAya();
@@ -82,6 +83,9 @@ class LevelSelection {
   std::string RangeStart() const;
   // Whether `id` names an aya of the index.
   bool IsKnownAya(const std::string& id) const;
+  // The level of the stored progress when random play should go back to it: an aya of the
+  // range in play, left at the difficulty in force. Empty otherwise.
+  std::string UnfinishedLevelInRange() const;
 
   LevelSelectionHost& host_;
   const content::QuranIndex& index_;
