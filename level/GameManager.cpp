@@ -135,6 +135,7 @@ void GameManager::SetUpGame(const std::string& level, bool dailyChallenge, bool 
   if (auto* b = nextPartBt.get()) b->SetActive(false);
   textEffectIndex = 0;
 
+  ++setUps_;
   settingUpDaily_ = dailyChallenge;
   SetCurrentLevelData(level, ayaPart);
   LoadLayerLevelData();
@@ -405,7 +406,10 @@ void GameManager::WinGame() {
   if (!play_) return;
   Boosters().hideBoosterButtons(false);
   play_ = false;
-  Timer::Schedule(this, WIN_DELAY_SECONDS, [this] { WinAfterDelay(); });
+  // A level set up meanwhile (left for the menu and played again) is not this win's.
+  Timer::Schedule(this, WIN_DELAY_SECONDS, [this, setUp = setUps_] {
+    if (setUp == setUps_) WinAfterDelay();
+  });
 }
 
 void GameManager::WinAfterDelay() {

@@ -237,6 +237,7 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   bool play_ = false;
   bool dailyChallengeMode_ = false;
   int winsShown_ = 0;
+  uint64_t setUps_ = 0;  // set-ups so far; a delayed win belongs to one
 
   // The level in progress: its generator and what its stored progress is made of.
   engine::Random levelRandom_{0};
