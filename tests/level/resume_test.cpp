@@ -77,6 +77,14 @@ class Resume : public GameFixture {
     RunFor(0.5f);
     ASSERT_EQ(game.screens->CurrentScreenId(), "menu");
   }
+  bool VerseShowsInOrange(const std::string& word) const {
+    auto it = game.verse->wordsObjs.find(word);
+    if (it == game.verse->wordsObjs.end() || it->second.empty()) return false;
+    return std::all_of(it->second.begin(), it->second.end(), [](const auto& w) {
+      const engine::TextBox* box = w ? w->TextBoxOf() : nullptr;
+      return box && box->color == level::VERSE_ORANGE;
+    });
+  }
   bool OnLayerInPlay(const std::string& word) const {
     const auto& entries = layer()->GetWordData();
     return std::any_of(entries.begin(), entries.end(),
@@ -132,6 +140,7 @@ TEST_P(ResumeCases, AWordFoundBeforeTheMenuIsStillFoundWhenPlayComesBack) {
   EXPECT_EQ(Cells(), Without(before, {found}, {words.begin(), words.end()}))
       << "the same boards, the found word's cells gone";
   EXPECT_GE(VerseShowsFound(found), 1) << "the verse shows it found";
+  EXPECT_TRUE(VerseShowsInOrange(found)) << "in the colour of a found word";
   if (OnLayerInPlay(found)) {
     EXPECT_TRUE(HintRowShowsFound(found)) << "its hint box is full";
   }
