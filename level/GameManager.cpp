@@ -198,9 +198,10 @@ void GameManager::SetUpGame(const std::string& level, bool dailyChallenge, bool 
 void GameManager::SetCurrentLevelData(const std::string& level, bool ayaPart) {
   resumed_ = false;
   if (ayaPart && currentLevelData) {
-    ++levelPart_;
-    levelRandom_.Seed(PartSeed(levelSeed_, levelPart_));
-    if (!currentLevelData->SetUpPart())
+    levelRandom_.Seed(PartSeed(levelSeed_, levelPart_ + 1));
+    if (currentLevelData->SetUpPart())
+      ++levelPart_;
+    else
       engine::Log::Warning(std::string(kTag) + "level " + currentLevelData->ID +
                            " has no part left");
   } else {
