@@ -14,8 +14,9 @@
 #include "engine/render.h"
 
 namespace engine {
+class Random;
 class SceneObject;
-}
+}  // namespace engine
 
 namespace board {
 
@@ -81,6 +82,9 @@ class IBoardGameManager {
   virtual void getAdvanceHelp() {}
   // The saved position of the next hint letter (a new layer starts it again at 0).
   virtual void SetWordHintTileShowPosition(int32_t /*position*/) {}
+  // The generator of the level's own draws, so that a level set up again from its seed gets
+  // the same boards; null for the scene's.
+  virtual engine::Random* LevelRandom() { return nullptr; }
 };
 
 // ------------------------------------------------------------------------------- Hint rows

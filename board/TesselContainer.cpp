@@ -45,7 +45,9 @@ std::vector<TesselCell> MakePathOnGrid(const BoardGrid& grid, int letters, engin
 }
 
 std::vector<TesselCell> TesselContainer::TemplateCells(int letters) {
-  const int number = scene().random().Range(1, TEMPLATES_PER_SIZE + 1);
+  engine::Random* own = gameManager ? gameManager->LevelRandom() : nullptr;
+  engine::Random& random = own ? *own : scene().random();
+  const int number = random.Range(1, TEMPLATES_PER_SIZE + 1);
   TemplateRead read = LoadPositionTemplate(readResource, letters, number);
   if (read.ok()) return std::move(read.cells);
   // Content error: say which resource is broken, then keep the level playable with a path
@@ -53,7 +55,7 @@ std::vector<TesselCell> TesselContainer::TemplateCells(int letters) {
   lastTemplateError = read.error;
   engine::Log::Error(std::string(kTag) + "content error: " + read.error);
   if (grid) {
-    auto cells = MakePathOnGrid(*grid, letters, scene().random());
+    auto cells = MakePathOnGrid(*grid, letters, random);
     if (!cells.empty()) {
       engine::Log::Warning(std::string(kTag) + "layer " + std::to_string(Layer) +
                            " uses a path made on the grid instead");

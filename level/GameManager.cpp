@@ -47,6 +47,15 @@ std::string Format(const std::string& pattern, const std::vector<std::string>& a
   return out;
 }
 
+// Each part of a long aya draws from its own stream of the level's seed, so a part can be set
+// up again without replaying the boards and shuffles of the parts before it.
+uint64_t PartSeed(uint32_t seed, int32_t part) {
+  uint64_t z = (uint64_t(seed) << 32) + uint64_t(uint32_t(part)) + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
 }  // namespace
 
 void GameManager::Awake() {
@@ -126,13 +135,19 @@ void GameManager::SetUpGame(const std::string& level, bool dailyChallenge, bool 
   if (auto* b = nextPartBt.get()) b->SetActive(false);
   textEffectIndex = 0;
 
+  ++setUps_;
+  settingUpDaily_ = dailyChallenge;
   SetCurrentLevelData(level, ayaPart);
   LoadLayerLevelData();
+  // A daily challenge is never stored, and leaves the stored progress of another level alone.
+  recordProgress_ = !dailyChallenge && !makeLevelPositionMode && currentLevelData &&
+                    !currentLevelData->wordsInLevel.empty();
 
   play_ = true;
   tesselsSelected.clear();
   selectionAccepted_ = false;
-  dataInGame_->wordHintTileShowPosition = 0;
+  // A resumed level goes on with the hint position it was left with.
+  if (!resumed_) dataInGame_->wordHintTileShowPosition = 0;
   selectedWord.clear();
 
   const content::LevelData& record = *currentLevelData;
@@ -182,8 +197,12 @@ void GameManager::SetUpGame(const std::string& level, bool dailyChallenge, bool 
 }
 
 void GameManager::SetCurrentLevelData(const std::string& level, bool ayaPart) {
+  resumed_ = false;
   if (ayaPart && currentLevelData) {
-    if (!currentLevelData->SetUpPart())
+    levelRandom_.Seed(PartSeed(levelSeed_, levelPart_ + 1));
+    if (currentLevelData->SetUpPart())
+      ++levelPart_;
+    else
       engine::Log::Warning(std::string(kTag) + "level " + currentLevelData->ID +
                            " has no part left");
   } else {
@@ -192,15 +211,78 @@ void GameManager::SetCurrentLevelData(const std::string& level, bool ayaPart) {
     } catch (const std::exception& e) {
       engine::Log::Error(std::string(kTag) + "the Quran index cannot be read: " + e.what());
     }
-    currentLevelData = std::make_unique<content::LevelData>(
-        *this, quranIndex_, content::ResourceTextLoader(engine::Resources::Default()),
-        scene().random());
-    // A bad identifier or a missing text leaves a record with no words and no board; the log
-    // says why.
-    currentLevelData->SetUp(level);
+    levelKey_ = LevelKey(level);
+    levelDifficulty_ = dataInGame_->diffLevel;
+    // The stored progress is put back only on its own level at its own difficulty.
+    const std::optional<player::LevelProgress>& stored = dataInGame_->levelInProgress;
+    const bool ours = !settingUpDaily_ && !makeLevelPositionMode && stored && !levelKey_.empty() &&
+                      stored->ID == levelKey_ && stored->diffLevel == levelDifficulty_;
+    if (ours) {
+      resumed_ = SetUpRecord(level, stored->seed, stored->part) && PutBack(*stored);
+      if (!resumed_)
+        engine::Log::Warning(std::string(kTag) + "the saved progress of level " + levelKey_ +
+                             " does not match its words; the level starts anew");
+    }
+    if (!resumed_) {
+      // Drawn from the scene's generator, so a run with a fixed seed stays reproducible.
+      SetUpRecord(level, uint32_t(scene().random().generator()()), 0);
+    }
   }
   if (!makeLevelPositionMode)
     if (SolvedWordsManager* verse = Verse()) verse->createWords(*currentLevelData);
+}
+
+std::string GameManager::LevelKey(const std::string& level) const {
+  const auto position = content::QuranIndex::TryIdToPos(level);
+  if (!position || !quranIndex_.Sura(position->first)) return {};
+  const std::vector<int> joined = quranIndex_.GetJoinedAyat(position->first, position->second);
+  if (joined.size() < 2) return level;
+  return content::QuranIndex::PosToId(position->first, joined.front());
+}
+
+bool GameManager::SetUpRecord(const std::string& level, uint32_t seed, int32_t part) {
+  levelSeed_ = seed;
+  levelPart_ = 0;
+  levelRandom_.Seed(PartSeed(seed, 0));
+  currentLevelData = std::make_unique<content::LevelData>(
+      *this, quranIndex_, content::ResourceTextLoader(engine::Resources::Default()), levelRandom_);
+  // A bad identifier or a missing text leaves a record with no words and no board; the log
+  // says why.
+  currentLevelData->SetUp(level);
+  while (levelPart_ < part) {
+    if (!currentLevelData->hasAyaParts) return false;
+    ++levelPart_;
+    levelRandom_.Seed(PartSeed(seed, levelPart_));
+    currentLevelData->SetUpPart();
+  }
+  return true;
+}
+
+bool GameManager::PutBack(const player::LevelProgress& progress) {
+  std::vector<content::WordData*> words;
+  for (const auto& w : currentLevelData->wordsInLevel)
+    if (w && !w->isIgnored) words.push_back(w.get());
+  if (words.size() != progress.words.size()) return false;
+  for (size_t i = 0; i < words.size(); ++i)
+    if (words[i]->word != progress.words[i].word) return false;
+  for (size_t i = 0; i < words.size(); ++i) {
+    words[i]->completed = progress.words[i].completed;
+    words[i]->hintShow =
+        std::clamp(progress.words[i].hintShow, 0, content::LetterLength(words[i]->word));
+  }
+  return true;
+}
+
+void GameManager::RecordLevelProgress() {
+  if (!recordProgress_ || !play_ || !currentLevelData) return;
+  player::LevelProgress progress;
+  progress.ID = levelKey_;
+  progress.diffLevel = levelDifficulty_;
+  progress.seed = levelSeed_;
+  progress.part = levelPart_;
+  for (const auto& w : currentLevelData->wordsInLevel)
+    if (w && !w->isIgnored) progress.words.push_back({w->word, w->completed, w->hintShow});
+  dataInGame_->levelInProgress = std::move(progress);
 }
 
 void GameManager::LoadLayerLevelData() {
@@ -259,6 +341,8 @@ bool GameManager::ShowWord(board::TesselObj* tessel, bool useBooster) {
 
     if (currentLevelData) currentLevelData->FoundWord(selectedWord);
     selectionAccepted_ = true;
+    // On disk at once: a word found is kept even if the game is killed the next moment.
+    SaveData("notDef");
     Timer::Schedule(this,
                     useBooster ? COMPLETE_BOOSTER_WORD_DELAY_SECONDS : COMPLETE_WORD_DELAY_SECONDS,
                     [this, snapshot, targeted] { CompleteWord(snapshot, targeted); });
@@ -334,7 +418,10 @@ void GameManager::WinGame() {
   if (!play_) return;
   Boosters().hideBoosterButtons(false);
   play_ = false;
-  Timer::Schedule(this, WIN_DELAY_SECONDS, [this] { WinAfterDelay(); });
+  // A level set up meanwhile (left for the menu and played again) is not this win's.
+  Timer::Schedule(this, WIN_DELAY_SECONDS, [this, setUp = setUps_] {
+    if (setUp == setUps_) WinAfterDelay();
+  });
 }
 
 void GameManager::WinAfterDelay() {
@@ -345,6 +432,11 @@ void GameManager::WinAfterDelay() {
     if (auto* b = nextPartBt.get()) b->SetActive(true);
     ++winsShown_;
     return;
+  }
+  // Won: nothing is left to resume. The popup's booking writes the saved state.
+  if (recordProgress_) {
+    dataInGame_->levelInProgress.reset();
+    recordProgress_ = false;
   }
   const int parts = record ? std::max<int>(int(record->partArray.size()), 1) : 1;
   const int ayat = record ? std::max<int>(int(record->joinedAyat.size()), 1) : 1;
@@ -425,6 +517,7 @@ void GameManager::addAyaProgress(int sura, int aya) {
 }
 
 void GameManager::SaveData(const std::string& caller) {
+  RecordLevelProgress();
   (saving ? *saving : defaultSaving_).SaveData(caller);
 }
 

@@ -194,6 +194,16 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   // Wins seen by the delayed step (the popup or the next-part button), for checks.
   int winsShown() const { return winsShown_; }
 
+  // ---- the level in progress ----
+  // The boards of the level draw from the level's own generator, seeded from its seed.
+  engine::Random* LevelRandom() override { return &levelRandom_; }
+  // The seed of the level in play, and whether its set-up put back a stored progress.
+  uint32_t levelSeed() const { return levelSeed_; }
+  bool resumedLevel() const { return resumed_; }
+  // The level key progress is stored under: the group's first aya for joined ayat, else the
+  // identifier itself; empty when it names no aya.
+  std::string LevelKey(const std::string& level) const;
+
  protected:
   void Awake() override;
 
@@ -204,6 +214,14 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   // Un-highlights and forgets the selection, without a sound.
   void EndSelection();
   void WinAfterDelay();
+  // A new record for `level` from `seed`, advanced to `part`; false when the level has fewer
+  // parts.
+  bool SetUpRecord(const std::string& level, uint32_t seed, int32_t part);
+  // Marks the stored words found and hinted on the record; false (nothing changed) when the
+  // record's words to find are not the stored ones.
+  bool PutBack(const player::LevelProgress& progress);
+  // The level in play, as it stands, into the saved state (not written).
+  void RecordLevelProgress();
   std::string CurrentScreenId() const;
   board::TesselContainer* CurrentLayer() const;
   board::TesselContainerManager* BoardManager() const;
@@ -223,6 +241,17 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   // The selection in progress spelled a word: its end is not a wrong one.
   bool selectionAccepted_ = false;
   int winsShown_ = 0;
+  uint64_t setUps_ = 0;  // set-ups so far; a delayed win belongs to one
+
+  // The level in progress: its generator and what its stored progress is made of.
+  engine::Random levelRandom_{0};
+  uint32_t levelSeed_ = 0;
+  int32_t levelPart_ = 0;
+  int32_t levelDifficulty_ = 0;
+  std::string levelKey_;
+  bool settingUpDaily_ = false;
+  bool recordProgress_ = false;  // the level in play keeps its progress in the saved state
+  bool resumed_ = false;
 
   LevelAnalytics defaultAnalytics_;
   LevelSaving defaultSaving_;

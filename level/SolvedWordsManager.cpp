@@ -280,8 +280,10 @@ engine::Routine SolvedWordsManager::create() {
       if (wordsObjs.count(netWord)) status.hintShow = 0;
       co_await engine::WaitSeconds{VERSE_BUILD_STEP_SECONDS};
       if (!cuAddingLine) break;  // the display was cleared meanwhile
-      addWordObj(t, netWord, cuAddingLine.get(), status.inLevel ? status.completed : true,
-                 status.hintShow);
+      SolvedWord* w = addWordObj(t, netWord, cuAddingLine.get(),
+                                 status.inLevel ? status.completed : true, status.hintShow);
+      // A word found before the display was built (a level resumed) reads as found.
+      if (w && status.inLevel && status.completed) w->showSolvedWord();
     }
     co_await engine::WaitSeconds{VERSE_BUILD_STEP_SECONDS};
     if (cuAddingLine) addWordObj("\uFD3E", "", cuAddingLine.get(), true, 0);

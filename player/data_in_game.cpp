@@ -51,6 +51,7 @@ void VisitFields(Record& d, F&& f) {
   f("onboardingPassed", d.onboardingPassed);
   f("weeklyVisits", d.weeklyVisits);
   f("weeklyVisitsStartDayYear", d.weeklyVisitsStartDayYear);
+  f("levelInProgress", d.levelInProgress);
 }
 
 template <typename Record, typename F>
@@ -62,12 +63,34 @@ void VisitMotivation(Record& m, F&& f) {
   f("showCount", m.showCount);
 }
 
+template <typename Record, typename F>
+void VisitLevelProgress(Record& p, F&& f) {
+  f("ID", p.ID);
+  f("diffLevel", p.diffLevel);
+  f("seed", p.seed);
+  f("part", p.part);
+  f("words", p.words);
+}
+
+template <typename Record, typename F>
+void VisitWordProgress(Record& w, F&& f) {
+  f("word", w.word);
+  f("completed", w.completed);
+  f("hintShow", w.hintShow);
+}
+
 // ---- writing ----
 
 Json Write(bool v) { return v; }
 Json Write(int32_t v) { return v; }
 Json Write(const std::string& v) { return v; }
+Json Write(uint32_t v) { return v; }
 Json Write(Ranges v) { return static_cast<int32_t>(v); }
+Json Write(const WordProgress& v) {
+  Json j = Json::object();
+  VisitWordProgress(v, [&](const char* key, const auto& field) { j[key] = Write(field); });
+  return j;
+}
 template <typename T>
 Json Write(const std::vector<T>& v) {
   Json a = Json::array();
@@ -78,6 +101,12 @@ Json Write(const std::optional<RangesProgress>& v) {
   if (!v) return nullptr;
   Json j;
   to_json(j, *v);
+  return j;
+}
+Json Write(const std::optional<LevelProgress>& v) {
+  if (!v) return nullptr;
+  Json j = Json::object();
+  VisitLevelProgress(*v, [&](const char* key, const auto& field) { j[key] = Write(field); });
   return j;
 }
 Json Write(const std::optional<MotivationMessageParams>& v) {
@@ -120,6 +149,15 @@ bool Read(const Json& j, int32_t& out) {
   return false;
 }
 
+bool Read(const Json& j, uint32_t& out) {
+  if (!j.is_number_unsigned() && !j.is_number_integer()) return false;
+  if (j.is_number_integer() && j.get<int64_t>() < 0) return false;
+  const auto v = j.get<uint64_t>();
+  if (v > std::numeric_limits<uint32_t>::max()) return false;
+  out = static_cast<uint32_t>(v);
+  return true;
+}
+
 bool Read(const Json& j, std::string& out) {
   if (!j.is_string()) return false;
   out = j.get<std::string>();
@@ -133,6 +171,8 @@ bool Read(const Json& j, Ranges& out) {
   return true;
 }
 
+bool Read(const Json& j, WordProgress& out);
+
 template <typename T>
 bool Read(const Json& j, std::vector<T>& out) {
   if (!j.is_array()) return false;
@@ -144,6 +184,33 @@ bool Read(const Json& j, std::vector<T>& out) {
     items.push_back(std::move(item));
   }
   out = std::move(items);
+  return true;
+}
+
+// Every member must be there and of its type: a word list that lost an entry would put the
+// found marks on the wrong words.
+bool Read(const Json& j, WordProgress& out) {
+  if (!j.is_object()) return false;
+  WordProgress w;
+  bool ok = true;
+  VisitWordProgress(w, [&](const char* key, auto& field) {
+    auto it = j.find(key);
+    if (it == j.end() || !Read(*it, field)) ok = false;
+  });
+  if (ok) out = std::move(w);
+  return ok;
+}
+
+bool Read(const Json& j, std::optional<LevelProgress>& out) {
+  if (!j.is_object()) return false;
+  LevelProgress p;
+  bool ok = true;
+  VisitLevelProgress(p, [&](const char* key, auto& field) {
+    auto it = j.find(key);
+    if (it == j.end() || !Read(*it, field)) ok = false;
+  });
+  if (!ok) return false;
+  out = std::move(p);
   return true;
 }
 

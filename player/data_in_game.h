@@ -3,7 +3,8 @@
 //
 // Reading is forgiving field by field: unknown keys are ignored, missing (or null) keys keep
 // the values of a new record, and a key whose value has the wrong type is dropped with a note
-// so that one bad value does not cost the rest of the record.
+// so that one bad value does not cost the rest of the record. The level in progress is the
+// exception: a bad member drops all of it, since half a puzzle cannot be put back.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,27 @@ struct MotivationMessageParams {
   int32_t showCount = 0;
 
   bool operator==(const MotivationMessageParams&) const = default;
+};
+
+// One word to find of the level in progress, in board order.
+struct WordProgress {
+  std::string word;  // normalised letters, as on the board
+  bool completed = false;
+  int32_t hintShow = 0;  // leading letters revealed by the hint booster
+
+  bool operator==(const WordProgress&) const = default;
+};
+
+// A level left before it was won: what sets the same puzzle up again and what the player had
+// done on it. It belongs to one level at one difficulty; any other level ignores it.
+struct LevelProgress {
+  std::string ID;                   // the level's first aya (the group's first for joined ayat)
+  int32_t diffLevel = 0;            // the difficulty it was set up with
+  uint32_t seed = 0;                // every random draw of the level's set-up comes from it
+  int32_t part = 0;                 // the part of a long aya in play, 0 for the first
+  std::vector<WordProgress> words;  // the words to find of that part, in board order
+
+  bool operator==(const LevelProgress&) const = default;
 };
 
 struct DataInGame {
@@ -67,6 +89,8 @@ struct DataInGame {
   bool onboardingPassed = false;
   std::vector<int32_t> weeklyVisits;              // seven 0/1 flags, Monday first
   std::vector<int32_t> weeklyVisitsStartDayYear;  // day of year and year of that Monday
+  // The level in play until it is won; none between levels and in records older than it.
+  std::optional<LevelProgress> levelInProgress;
 
   bool operator==(const DataInGame&) const = default;
 };

@@ -38,6 +38,16 @@ bool LevelSelection::IsKnownAya(const std::string& id) const {
   return sura && pos->second >= 1 && pos->second <= sura->ayat_count;
 }
 
+std::string LevelSelection::UnfinishedLevelInRange() const {
+  const DataInGame& data = host_.GetDataInGame();
+  const std::optional<LevelProgress>& progress = data.levelInProgress;
+  if (!progress || progress->diffLevel != data.diffLevel || !IsKnownAya(progress->ID)) return {};
+  const int sura = content::QuranIndex::IdToPos(progress->ID).first;
+  const RangeData& range = currentRange();
+  if (sura < range.firstSura() || sura > range.lastSura()) return {};
+  return progress->ID;
+}
+
 void LevelSelection::setCurrentRange(Ranges r) {
   if (RangeName(r).empty()) {
     engine::Log::Warning("range " + std::to_string(static_cast<int32_t>(r)) +
@@ -116,7 +126,9 @@ void LevelSelection::PlayGameLastLevel(bool fromList) {
   host_.DisablePlayButton();
   std::string level;
   if (data.randomLevels && !fromList) {
-    level = randomAya();
+    // A level left unfinished is played again before a new one is drawn.
+    level = UnfinishedLevelInRange();
+    if (level.empty()) level = randomAya();
   } else {
     level = currentRangeProgress_ ? currentRangeProgress_->current : RangeStart();
   }

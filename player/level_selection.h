@@ -59,8 +59,9 @@ class LevelSelection {
   // After a win: sequential play moves one level on (wrapping at the end of the range); both
   // modes count the advance and save. Nothing happens during a daily challenge.
   void GetNextLevel();
-  // Starts the level to play now and shows the game screen: the drawn level in random play,
-  // else (or when the player picked it from the list) the current one. With
+  // Starts the level to play now and shows the game screen: the drawn level in random play
+  // (the level left unfinished in the range instead, when there is one at the difficulty in
+  // force), else (or when the player picked it from the list) the current one. With
   // requireNetworkToPlay and no network, the "internet" popup is shown, the menu comes back and
   // no level starts.
   void PlayGameLastLevel(bool fromList);
@@ -86,6 +87,9 @@ class LevelSelection {
   std::string RangeStart() const;
   // Whether `id` names an aya of the index.
   bool IsKnownAya(const std::string& id) const;
+  // The level of the stored progress when random play should go back to it: an aya of the
+  // range in play, left at the difficulty in force. Empty otherwise.
+  std::string UnfinishedLevelInRange() const;
 
   LevelSelectionHost& host_;
   const content::QuranIndex& index_;

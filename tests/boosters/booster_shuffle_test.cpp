@@ -62,7 +62,8 @@ TEST_F(Shuffle, TheFreeShuffleAfterAMixedWordFindChangesNoCountAndReportsNothing
   EXPECT_EQ(Label(BoosterType::SHUFFLE), "x2");
   EXPECT_EQ(helpAnalytics.Helps(HelpUseKind::Reshuffel), 0);
   EXPECT_TRUE(helpAnalytics.helps.empty());
-  EXPECT_EQ(saving.saves, savesBefore) << "no count changed, nothing to save";
+  EXPECT_EQ(saving.saves, savesBefore + 1)
+      << "the found word is saved; the free shuffle changed no count and saves nothing";
   EXPECT_EQ(sound.Count(boosters::kSoundHintUsed), 1) << "the chime still plays";
 
   // The buttons come back once the board is rebuilt.

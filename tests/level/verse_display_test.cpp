@@ -86,8 +86,10 @@ TEST_F(VerseScene, FoundBeforeTheBuildShowsAsTextAndFillersNeverMatch) {
   Show({"هُوَ", "وَ"}, {found, Entry("و", /*filler=*/true)});
   ASSERT_TRUE(WordAt(1) && WordAt(2));
   EXPECT_TRUE(WordAt(1)->ShowsText());
-  EXPECT_EQ(WordAt(1)->TextBoxOf()->color, level::VERSE_CREAM);
+  // Found before the build (a level resumed): in the colour of a found word.
+  EXPECT_EQ(WordAt(1)->TextBoxOf()->color, level::VERSE_ORANGE);
   EXPECT_TRUE(WordAt(2)->ShowsText());
+  EXPECT_EQ(WordAt(2)->TextBoxOf()->color, level::VERSE_CREAM) << "not to find: plain text";
   EXPECT_EQ((level::SolvedWordsManager::checkInCompleted("و", record.wordsInLevel)),
             (level::SolvedWordsManager::WordStatus{false, false, 0}));
 }

@@ -54,10 +54,13 @@ DataInGame KnownRecord() {
   d.onboardingPassed = true;
   d.weeklyVisits = {1, 0, 0, 1, 0, 0, 0};
   d.weeklyVisitsStartDayYear = {64, 2024};
+  d.levelInProgress = LevelProgress{"002003", 2, 4000000000u, 1, {}};
+  d.levelInProgress->words = {{"ذلك", true, 0}, {"الكتاب", false, 2}};
   return d;
 }
 
-const char* const kKnownText =
+// The known record as the game wrote it before it kept the level in progress.
+const char* const kKnownTextWithoutLevelInProgress =
     R"({"randomLevels":true,"diffLevel":2,"gold":3,"hearts":4,"hilals":1234,)"
     R"("hasCountHistoryHilals":true,"hasTakeInitialHearts":true,"hasOpenSetupPage":1,)"
     R"("scedualedHeartIncreasment":["a","b"],"lastLevel":7,"currentTheme":8,)"
@@ -73,8 +76,33 @@ const char* const kKnownText =
     R"("totalUsingSeconds":17,"onboardingPassed":true,"weeklyVisits":[1,0,0,1,0,0,0],)"
     R"("weeklyVisitsStartDayYear":[64,2024]})";
 
+const std::string kKnownText =
+    std::string(kKnownTextWithoutLevelInProgress)
+        .substr(0, std::string(kKnownTextWithoutLevelInProgress).size() - 1) +
+    R"(,"levelInProgress":{"ID":"002003","diffLevel":2,"seed":4000000000,"part":1,)"
+    R"("words":[{"word":"ذلك","completed":true,"hintShow":0},)"
+    R"({"word":"الكتاب","completed":false,"hintShow":2}]}})";
+
 TEST(StoredForm, KnownRecordIsWrittenByteForByte) {
   EXPECT_EQ(ToStoredText(KnownRecord()), kKnownText);
+}
+
+TEST(StoredRead, ARecordWrittenBeforeTheLevelInProgressReadsUnchanged) {
+  const ReadResult r = FromStoredText(kKnownTextWithoutLevelInProgress);
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_TRUE(r.droppedKeys.empty());
+  DataInGame expected = KnownRecord();
+  expected.levelInProgress.reset();
+  EXPECT_EQ(*r.data, expected);
+}
+
+TEST(StoredRead, UnknownKeysInTheLevelInProgressAreIgnored) {
+  const ReadResult r = FromStoredText(
+      R"({"levelInProgress":{"ID":"078001","diffLevel":3,"seed":7,"part":0,"layer":2,)"
+      R"("words":[{"word":"عم","completed":false,"hintShow":1,"glow":true}]}})");
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_TRUE(r.droppedKeys.empty());
+  EXPECT_EQ(r.data->levelInProgress, (LevelProgress{"078001", 3, 7, 0, {{"عم", false, 1}}}));
 }
 
 TEST(StoredForm, NewRecordWritesAbsentNestedRecordsAsNull) {
@@ -83,6 +111,7 @@ TEST(StoredForm, NewRecordWritesAbsentNestedRecordsAsNull) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find(R"("motivationMessageParams":null,"lastVisitDate":"")"), std::string::npos);
+  EXPECT_NE(text.find(R"("levelInProgress":null})"), std::string::npos);
   EXPECT_EQ(text.find(' '), std::string::npos) << "no white space in the stored form";
 }
 
@@ -161,7 +190,24 @@ INSTANTIATE_TEST_SUITE_P(
             {"rangesProgress.FQ.current", "rangesProgress.Q1"}},
         WrongTypeCase{
             R"({"motivationMessageParams":{"showCount":true,"levelPassed":2},"hearts":9})",
-            {"motivationMessageParams.showCount"}}));
+            {"motivationMessageParams.showCount"}},
+        // Half a level in progress cannot be put back: any bad member drops all of it.
+        WrongTypeCase{R"({"levelInProgress":[],"hearts":9})", {"levelInProgress"}},
+        WrongTypeCase{R"({"levelInProgress":{"ID":"002003","diffLevel":1,"part":0,)"
+                      R"("words":[]},"hearts":9})",
+                      {"levelInProgress"}},
+        WrongTypeCase{R"({"levelInProgress":{"ID":"002003","diffLevel":1,"seed":-1,"part":0,)"
+                      R"("words":[]},"hearts":9})",
+                      {"levelInProgress"}},
+        WrongTypeCase{R"({"levelInProgress":{"ID":"002003","diffLevel":1,"seed":4294967296,)"
+                      R"("part":0,"words":[]},"hearts":9})",
+                      {"levelInProgress"}},
+        WrongTypeCase{R"({"levelInProgress":{"ID":"002003","diffLevel":1,"seed":1,"part":0,)"
+                      R"("words":[{"completed":true,"hintShow":0}]},"hearts":9})",
+                      {"levelInProgress"}},
+        WrongTypeCase{R"({"levelInProgress":{"ID":"002003","diffLevel":1,"seed":1,"part":0,)"
+                      R"("words":[{"word":"abc","completed":"yes","hintShow":0}]},"hearts":9})",
+                      {"levelInProgress"}}));
 
 TEST(StoredRead, NestedBadValuesKeepTheirGoodNeighbours) {
   const ReadResult r = FromStoredText(

@@ -185,6 +185,43 @@ TEST_F(Selection, RandomPlayDrawsLevelsOfTheRangeAndLeavesThePosition) {
   EXPECT_EQ(LastSetUp(), "001004");
 }
 
+// Random play goes back to a level left unfinished instead of drawing a new one, but only to
+// one of the range in play left at the difficulty in force.
+TEST_F(Selection, RandomPlayGoesBackToTheLevelLeftUnfinished) {
+  struct Case {
+    const char* stored;
+    int storedDifficulty;
+    bool resumed;
+  };
+  const Case cases[] = {
+      {"002002", 2, true},   // in the range, same difficulty
+      {"002002", 3, false},  // another difficulty
+      {"003001", 2, false},  // outside the range
+      {"009009", 2, false},  // no aya of the index
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " at difficulty " + std::to_string(c.storedDifficulty));
+    host.data.randomLevels = true;
+    host.data.diffLevel = 2;
+    host.data.levelInProgress = LevelProgress{c.stored, c.storedDifficulty, 5, 0, {}};
+    Select(Ranges::Q1, "001006", "002001");
+    int resumed = 0;
+    for (int i = 0; i < 20; ++i) {
+      selection.PlayGameLastLevel(false);
+      resumed += LastSetUp() == c.stored;
+    }
+    if (c.resumed)
+      EXPECT_EQ(resumed, 20);
+    else
+      EXPECT_LT(resumed, 20) << "levels are drawn (the stored one among them by chance)";
+  }
+  // A level picked from the list is played as picked.
+  host.data.levelInProgress = LevelProgress{"002002", 2, 5, 0, {}};
+  selection.updateCurrentAya("001004");
+  selection.PlayGameLastLevel(true);
+  EXPECT_EQ(LastSetUp(), "001004");
+}
+
 TEST_F(Selection, RandomPlayOnAnEmptyListPlaysTheCurrentLevel) {
   host.data.randomLevels = true;
   selection.rangesData.JAma.rangeAyatList.clear();
