@@ -68,7 +68,8 @@ class IBoardGameManager {
   virtual std::vector<content::WordList> allWordsInLevel() const { return {}; }
   // The level accepts touches.
   virtual bool Play() const { return true; }
-  // A cell joined the selection; useBooster when a booster selects a whole word.
+  // A cell joined the selection; useBooster when a booster selects a whole word. True when
+  // the selection now spells a word to find, which is taken: the selection is over.
   virtual bool ShowWord(TesselObj* /*tessel*/, bool /*useBooster*/) { return false; }
   // A cell left the selection (the finger went back).
   virtual void RemoveWord(TesselObj* /*tessel*/) {}

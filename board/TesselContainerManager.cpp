@@ -359,15 +359,20 @@ void TesselContainerManager::ClearSelectWord() {
 // -------------------------------------------------------------------- Touches and selection
 
 void TesselContainerManager::Touch(const engine::PointerEvent& e) {
-  if (gameManager && !gameManager->Play()) return;
+  if (!selectionOpen_ || (gameManager && !gameManager->Play())) return;
   SelectTessel(GetTouchPosition(e.position));
 }
 
-void TesselContainerManager::OnPointerDown(const engine::PointerEvent& e) { Touch(e); }
+void TesselContainerManager::OnPointerDown(const engine::PointerEvent& e) {
+  // A new press opens a new selection.
+  selectionOpen_ = true;
+  Touch(e);
+}
 
 void TesselContainerManager::OnDrag(const engine::PointerEvent& e) { Touch(e); }
 
 void TesselContainerManager::OnPointerUp(const engine::PointerEvent& /*e*/) {
+  selectionOpen_ = false;
   if (gameManager && !gameManager->Play()) return;
   if (gameManager) gameManager->SelectedWrongWord();
   tesselSelectedContainer.clear();
@@ -382,23 +387,18 @@ engine::Vec2 TesselContainerManager::GetTouchPosition(engine::Vec2 screenPositio
   return WorldPosition(marker);
 }
 
+TesselObj* TesselContainerManager::CellUnder(engine::Vec2 touch) const {
+  TesselContainer* layer = currentTesselLayer.get();
+  if (!layer) return nullptr;
+  const engine::Vec2 canvas = engine::EventSystem::WorldToCanvas(touch);
+  for (TesselObj* cell : layer->GetTesselObjsInGame())
+    if (cell && !cell->isCompleted && cell->HexagonContains(canvas)) return cell;
+  return nullptr;
+}
+
 void TesselContainerManager::SelectTessel(engine::Vec2 touch) {
   tesselSelected.reset();
-  TesselContainer* layer = currentTesselLayer.get();
-  if (!layer) return;
-  TesselObj* first = nullptr;
-  TesselObj* nearest = nullptr;
-  float best = NEAREST_START_DISTANCE;
-  for (TesselObj* cell : layer->GetTesselObjsInGame()) {
-    if (!cell || cell->isCompleted) continue;
-    if (!first) first = cell;
-    const float d = engine::Distance(WorldPosition(cell->gameObject()), touch);
-    if (d < best) {
-      best = d;
-      nearest = cell;
-    }
-  }
-  TesselObj* picked = nearest ? nearest : first;
+  TesselObj* picked = CellUnder(touch);
   if (!picked) return;
   tesselSelected = picked;
 
@@ -423,7 +423,12 @@ void TesselContainerManager::SelectTessel(engine::Vec2 touch) {
   }
   picked->SetSelected(true, false);
   selection.push_back(picked);
-  if (gameManager) gameManager->ShowWord(picked, false);
+  if (gameManager && gameManager->ShowWord(picked, false)) {
+    // The word is taken and its letters leave: nothing more joins until the finger lifts.
+    selectionOpen_ = false;
+    selection.clear();
+    HideAllArrowDirection();
+  }
 }
 
 }  // namespace board

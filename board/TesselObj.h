@@ -62,6 +62,9 @@ class TesselObj : public engine::Component {
   void SetSelected(bool selected, bool shakeAnimation);
   void SelectedWordAnimation(bool selected, bool shakeAnimation);
   bool CanConnect(const TesselObj* other) const;
+  // The point (canvas units) lies inside the cell's hexagon as it is drawn now: its background
+  // at its current place, scale and tilt. A hidden or shrunk-away cell holds no point.
+  bool HexagonContains(engine::Vec2 canvasPoint) const;
   // Takes an arrow from the effect pool, puts it on this cell at the layer's scale and shows
   // the one pointer nearest to `direction` (normalised, from this cell to the next).
   void ShowArrowDirection(engine::Vec2 direction);
