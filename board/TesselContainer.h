@@ -118,6 +118,10 @@ class TesselContainer : public engine::Component {
  private:
   std::vector<TesselCell> TemplateCells(int letters);
   engine::Routine ReportLoaded();
+  // Per kept template cell, the ordinal of the entry it was laid for (its place in
+  // ActualWordDatas). Numbering by entry, not by text change, keeps two equal neighbouring
+  // entries (two equal filler letters) apart.
+  std::vector<int32_t> cellOrdinals_;
   engine::Ref<engine::FadeGroup> canvasGroup_;
 };
 

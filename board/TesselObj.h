@@ -26,7 +26,7 @@ class TesselObj : public engine::Component {
   const IBoardPictures* pictures = nullptr;      // null: the scene's SpriteManager, if any
 
   // Play.
-  int32_t keyWord = 0;  // ordinal of the cell's word among the words in play
+  int32_t keyWord = 0;  // ordinal of the cell's entry: its place among the layer's open words
   engine::Vec2 originPosition;
   std::string word;      // the letter
   std::string fullWord;  // the word it belongs to

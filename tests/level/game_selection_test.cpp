@@ -256,6 +256,29 @@ TEST_F(GameSelection, AWordTracedOverOtherWordsCellsIsAcceptedAndReshuffled) {
   EXPECT_TRUE(Found(rest.front()));
 }
 
+// Two equal filler letters side by side are two entries: a word traced over its own cells
+// after them is an ordinary find, and the board is not reshuffled.
+TEST_F(GameSelection, AnOrdinaryFindAfterTwoEqualFillersIsNotReshuffled) {
+  Start("002002", 3);
+  // The same level again, its first two fillers made equal before the boards are built.
+  gm()->SetUpGame("002002", false, false);
+  content::WordList& first = gm()->layerSplit().allWordsInLevel.at(0);
+  ASSERT_GE(first.size(), 3u);
+  ASSERT_TRUE(first[0]->isIgnored && first[1]->isIgnored) << "a level opens with two fillers";
+  first[1]->word = first[0]->word;
+  WaitForBoard();
+  const std::vector<TesselObj*> cells = layer()->GetTesselObjsInGame();
+  ASSERT_EQ(cells[0]->word, cells[1]->word);
+
+  Path word = OpenWords().front();
+  bot->Trace(word);
+  RunFor(0.1f);
+  ASSERT_TRUE(Found(word));
+  RunFor(3.5f);  // past a reshuffle a second later and its rebuild
+  EXPECT_TRUE(boosters.shuffles.empty()) << "an ordinary find was taken for a foreign path";
+  EXPECT_EQ(layer()->GetTesselObjsInGame(), cells) << "the board was rebuilt";
+}
+
 TEST_F(GameSelection, AWordOfTheNextBoardIsRefusedUntilItsBoardIsInPlay) {
   const std::vector<std::string> candidates = {"002255", "002019", "002020", "002025", "002027",
                                                "002030", "002033", "002035", "002037", "002040"};
