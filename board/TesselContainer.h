@@ -78,6 +78,8 @@ class TesselContainer : public engine::Component {
   // One letter of a found word has left the board; the first letter of the last word ends the
   // layer and asks for the next.
   void RemoveTesselFound(TesselObj* cell);
+  // The layer is solved: it goes 1.0 s later and, once, asks the manager for the next layer.
+  void CompleteLayer();
   // Binds every cell in play to the hint tile its letter flies to.
   void SetTargetMoveTesselObj();
 

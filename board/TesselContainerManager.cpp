@@ -208,6 +208,12 @@ engine::Routine TesselContainerManager::WriteLevelPositionFile() {
 
 void TesselContainerManager::RemoveTesselContainerInLevel(TesselContainer& layer) {
   if (layer.finishedThisContainer) return;
+  if (LoadAllBoardSuccess) {
+    // A later set-up (a shuffle) of a level under way found nothing left to play: the layer
+    // is done. Dropping it would shift the layers after it under currentTesselContainerIndex.
+    if (&layer == currentTesselLayer.get()) layer.CompleteLayer();
+    return;
+  }
   std::erase(tesselContainersInLevel, &layer);
   // Layers dropped in the same set-up share one check, so an empty level is won once.
   if (winCheck_ && scene().routines().IsRunning(winCheck_)) return;
@@ -352,28 +358,42 @@ void TesselContainerManager::LoadNextTesselContainer() {
 }
 
 void TesselContainerManager::ClearSelectWord() {
+  // The cells are about to be laid anew (a shuffle): the level forgets their letters too, or
+  // they would run on into the rebuilt board's; the finger picks nothing more until lifted.
+  if (!tesselSelectedContainer.empty() && gameManager) gameManager->SelectedWrongWord();
+  selectionOpen_ = false;
   tesselSelectedContainer.clear();
   HideAllArrowDirection();
 }
 
 // -------------------------------------------------------------------- Touches and selection
 
+bool TesselContainerManager::TakesTouches() const {
+  if (!LoadAllBoardSuccess || gameState != GameState::NONE) return false;
+  const TesselContainer* layer = currentTesselLayer.get();
+  if (!layer || !layer->gameObject().activeInHierarchy()) return false;
+  const engine::FadeGroup* group = layer->GetCanvasGroup();
+  return !group || (group->interactable && group->blocksRaycasts);
+}
+
 void TesselContainerManager::Touch(const engine::PointerEvent& e) {
-  if (!selectionOpen_ || (gameManager && !gameManager->Play())) return;
+  if (!selectionOpen_ || (gameManager && !gameManager->Play()) || !TakesTouches()) return;
   SelectTessel(GetTouchPosition(e.position));
 }
 
 void TesselContainerManager::OnPointerDown(const engine::PointerEvent& e) {
-  // A new press opens a new selection.
-  selectionOpen_ = true;
+  // A new press opens a new selection, if the board is there to take it; one that began
+  // before the board opened stays out of it until it is lifted.
+  pressTaken_ = selectionOpen_ = (!gameManager || gameManager->Play()) && TakesTouches();
   Touch(e);
 }
 
 void TesselContainerManager::OnDrag(const engine::PointerEvent& e) { Touch(e); }
 
 void TesselContainerManager::OnPointerUp(const engine::PointerEvent& /*e*/) {
-  selectionOpen_ = false;
-  if (gameManager && !gameManager->Play()) return;
+  const bool taken = pressTaken_;
+  selectionOpen_ = pressTaken_ = false;
+  if (!taken || (gameManager && !gameManager->Play())) return;
   if (gameManager) gameManager->SelectedWrongWord();
   tesselSelectedContainer.clear();
   HideAllArrowDirection();

@@ -103,6 +103,10 @@ class TesselContainerManager
   // Every move counts: the finger selects from the first pixel.
   float DragThreshold() const override { return 0; }
 
+  // The layer in play has opened and takes touches: not while the boards open, a new layer
+  // comes forward or a shuffle shrinks the board.
+  bool TakesTouches() const;
+
   // The touch on the board plane in world units; moves the touch marker there.
   engine::Vec2 GetTouchPosition(engine::Vec2 screenPosition);
   // The cell in play, not yet found, whose hexagon holds the touch (world units), or null.
@@ -124,6 +128,7 @@ class TesselContainerManager
   void Touch(const engine::PointerEvent& e);
   engine::RoutineId winCheck_ = 0;
   bool selectionOpen_ = false;  // the press in progress may still add cells
+  bool pressTaken_ = false;     // the press in progress began on an open board
 };
 
 }  // namespace board

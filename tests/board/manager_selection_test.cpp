@@ -2,6 +2,8 @@
 // cell under the finger, going back, neighbours only, the release, and the direction arrows.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "board/effects/ArrowDirectionObj.h"
 #include "manager_fixture.h"
 
@@ -295,6 +297,104 @@ TEST_F(ManagerBoardAreaTest, TouchesOnASeparateBoardAreaReachTheManager) {
   EXPECT_EQ(manager->tesselSelectedContainer, (std::vector<board::TesselObj*>{cell}));
   Up();
   EXPECT_EQ(level.wrongWords, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using boardtest::WordsOfLengths;
+using Cells = std::vector<board::TesselObj*>;
+
+class ManagerOpenBoardTest : public boardtest::ManagerFixture {
+ protected:
+  // A cell of the layer that is drawn now, or null.
+  static board::TesselObj* ShownCell(const board::TesselContainer* layer) {
+    for (auto* c : layer->GetTesselObjsInGame())
+      if (c->gameObject().activeInHierarchy() && c->GetRectT().localScale.x > 0.9f) return c;
+    return nullptr;
+  }
+  // Plays frames until `when` holds.
+  void RunUntil(const std::function<bool()>& when) {
+    for (int i = 0; i < 2000 && !when(); ++i) scene.Frame(kDt);
+    ASSERT_TRUE(when());
+  }
+  // Taps far from the board and on the cell, and expects neither to reach the level.
+  void ExpectNoTouchReaches(board::TesselObj* cell, const char* when) {
+    Down(engine::Vec2{-490, 490});
+    Up();
+    ASSERT_NE(cell, nullptr) << when;
+    Down(cell);
+    MoveTo(cell);
+    Up();
+    EXPECT_TRUE(level.shown.empty()) << when;
+    EXPECT_EQ(level.wrongWords, 0) << when;
+    EXPECT_TRUE(manager->tesselSelectedContainer.empty()) << when;
+  }
+  // A tap on the cell reaches the level.
+  void ExpectATapReaches(board::TesselObj* cell, const char* when) {
+    Down(cell);
+    EXPECT_EQ(level.shown, Cells{cell}) << when;
+    Up();
+    EXPECT_EQ(level.wrongWords, 1) << when;
+    level.shown.clear();
+    level.wrongWords = 0;
+  }
+};
+
+// While a board opens, comes forward or shrinks for a shuffle, touches reach no layer: not the
+// one waiting off-screen, not the one on its way in.
+TEST_F(ManagerOpenBoardTest, NoTouchReachesABoardThatHasNotOpened) {
+  level.layers = {WordsOfLengths({4, 3}, 0), WordsOfLengths({5, 2}, 3), WordsOfLengths({3, 3}, 6)};
+  manager->SetUp();
+  RunUntil([&] { return manager->LoadAllBoardSuccess && ShownCell(Layer(2)); });
+  ExpectNoTouchReaches(ShownCell(Layer(2)), "while the waiting layers open");
+
+  RunUntil([&] { return manager->TesselContainerIndex == 0 && ShownCell(Layer(0)); });
+  ASSERT_NE(manager->gameState, board::GameState::NONE);
+  ExpectNoTouchReaches(ShownCell(Layer(0)), "while the first layer opens");
+  RunUntil([&] { return manager->gameState == board::GameState::NONE; });
+  ExpectATapReaches(ShownCell(Layer(0)), "once it has opened");
+
+  FindAll(Layer(0));
+  RunFor(1.3f);  // the second layer is on its way forward
+  ASSERT_EQ(manager->gameState, board::GameState::WAIT_RUN_ANIMATION_NEXT_LAYER);
+  ExpectNoTouchReaches(ShownCell(Layer(1)), "while the next layer comes forward");
+  RunUntil([&] { return manager->gameState == board::GameState::NONE; });
+  ExpectATapReaches(ShownCell(Layer(1)), "once it has come forward");
+
+  Layer(1)->Shuffle();
+  board::TesselObj* last = Layer(1)->GetTesselObjsInGame().back();
+  ExpectNoTouchReaches(last, "while the board shrinks for a shuffle");
+  RunFor(Layer(1)->DurationLoadShuffleSuccess);
+  ExpectATapReaches(ShownCell(Layer(1)), "after the shuffle");
+}
+
+// A shuffle under the finger ends the selection in the level too, and the drag then picks
+// nothing more: its letters would otherwise run on into the rebuilt board's.
+TEST_F(ManagerOpenBoardTest, AShuffleUnderTheFingerEndsTheSelectionUntilTheFingerLifts) {
+  level.layers = {WordsOfLengths({5, 4, 6}, 0)};
+  StartLevel();
+  auto* layer = Layer(0);
+  Cells cells = layer->GetTesselObjsInGame();
+  Down(cells[0]);
+  MoveTo(cells[1]);
+  ASSERT_EQ(level.selected, (Cells{cells[0], cells[1]}));
+
+  layer->Shuffle();
+  EXPECT_TRUE(level.selected.empty()) << "the level still holds the letters";
+  EXPECT_EQ(level.wrongWords, 1);
+  RunFor(layer->DurationLoadShuffleSuccess);
+  level.shown.clear();
+  Cells rebuilt = layer->GetTesselObjsInGame();
+  for (size_t i = 0; i + 1 < rebuilt.size() && i < 4; ++i) MoveTo(rebuilt[i]);
+  EXPECT_TRUE(level.shown.empty());
+  EXPECT_TRUE(manager->tesselSelectedContainer.empty());
+  Up();
+
+  Down(rebuilt[0]);
+  EXPECT_EQ(level.shown, Cells{rebuilt[0]});
+  Up();
 }
 
 }  // namespace
