@@ -40,7 +40,8 @@ class ITesselContainerManager {
   }
   // The layer in play is solved: bring the next one forward, or win after the last.
   virtual void LoadNextTesselContainer() {}
-  // Forget the selection and hide every direction arrow.
+  // Ends the finger's selection, in the level controller too, and hides every direction
+  // arrow; the finger picks nothing more until it is lifted (a shuffle lays the cells anew).
   virtual void ClearSelectWord() {}
   // The scale that fits a layer into the board area.
   virtual float GetScaleContainer() const { return 1; }
