@@ -238,7 +238,6 @@ void TesselContainerManager::Reset() {
   }
   currentTesselLayer.reset();
   tesselSelected.reset();
-  selectionOpen_ = pressTaken_ = false;  // a press held across the reset picks nothing new
   gameState = GameState::NONE;
   StopAllRoutines();
   winCheck_ = 0;
