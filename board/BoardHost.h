@@ -41,7 +41,8 @@ class ITesselContainerManager {
   }
   // The layer in play is solved: bring the next one forward, or win after the last.
   virtual void LoadNextTesselContainer() {}
-  // Forget the selection and hide every direction arrow.
+  // Ends the finger's selection, in the level controller too, and hides every direction
+  // arrow; the finger picks nothing more until it is lifted (a shuffle lays the cells anew).
   virtual void ClearSelectWord() {}
   // The scale that fits a layer into the board area.
   virtual float GetScaleContainer() const { return 1; }
@@ -69,7 +70,8 @@ class IBoardGameManager {
   virtual std::vector<content::WordList> allWordsInLevel() const { return {}; }
   // The level accepts touches.
   virtual bool Play() const { return true; }
-  // A cell joined the selection; useBooster when a booster selects a whole word.
+  // A cell joined the selection; useBooster when a booster selects a whole word. True when
+  // the selection now spells a word to find, which is taken: the selection is over.
   virtual bool ShowWord(TesselObj* /*tessel*/, bool /*useBooster*/) { return false; }
   // A cell left the selection (the finger went back).
   virtual void RemoveWord(TesselObj* /*tessel*/) {}

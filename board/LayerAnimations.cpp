@@ -161,7 +161,11 @@ void TesselContainer::RemoveTesselFound(TesselObj* cell) {
   if (cell) cell->isCompleted = true;
   if (totalCharRemainInLevel > 0 && hasNotSolved()) return;
 
-  // Solved. Scheduled once per letter of the last word; every run hides the same things.
+  CompleteLayer();
+}
+
+void TesselContainer::CompleteLayer() {
+  // Scheduled once per letter of the last word; every run hides the same things.
   Timer::Schedule(this, SOLVED_HIDE_DELAY_SECONDS, [this] {
     if (wordHintLayer) wordHintLayer->VisibleRow(false);
     VisibleTesselObj(false);
@@ -180,6 +184,9 @@ void TesselContainer::Shuffle() {
   // Found cells are still in the list (inactive) and count too.
   const float t = float(tesselObjsInGame.size()) * SHUFFLE_SECONDS_PER_CELL;
   Timer::Schedule(this, t, [this] {
+    // Solved while its cells shrank: it has handed over to the next layer and goes. Laid anew
+    // it would come back into the level.
+    if (finishedThisContainer) return;
     const content::WordList words = wordDatas;
     Setup(words, 0);
     // The cells of each word changed: hand the new map over again.

@@ -104,9 +104,22 @@ void TesselContainer::Setup(const content::WordList& words, int32_t /*dataIndex*
     return std::any_of(wordDatas.begin(), wordDatas.end(),
                        [&](const auto& w) { return w && w->completed && w->word == text; });
   };
-  for (auto& list : cells)
-    for (auto& cell : list)
-      if (cell.isIgnored || !completedText(cell.keyWord)) tesselCells.push_back(std::move(cell));
+  // The lists of `cells` follow the entries of wordDatas that are set (null ones have none).
+  size_t list = 0;
+  for (size_t e = 0; e < wordDatas.size() && list < cells.size(); ++e) {
+    const auto& w = wordDatas[e];
+    if (!w) continue;
+    auto open = std::find(ActualWordDatas.begin(), ActualWordDatas.end(), w);
+    // A completed filler keeps its cells but is no word in play: a number no open entry has.
+    const int32_t ordinal = open != ActualWordDatas.end() ? int32_t(open - ActualWordDatas.begin())
+                                                          : int32_t(ActualWordDatas.size() + e);
+    for (auto& cell : cells[list])
+      if (cell.isIgnored || !completedText(cell.keyWord)) {
+        tesselCells.push_back(std::move(cell));
+        cellOrdinals_.push_back(ordinal);
+      }
+    ++list;
+  }
 
   if (!tesselCells.empty() && hasNotSolved()) {
     SetupTessel();
@@ -117,13 +130,10 @@ void TesselContainer::Setup(const content::WordList& words, int32_t /*dataIndex*
 
 void TesselContainer::SetupTessel() {
   if (tesselCells.empty()) return;
-  std::string current = tesselCells.front().keyWord;
-  int32_t ordinal = 0;
-  for (const TesselCell& cell : tesselCells) {
-    if (cell.keyWord != current) {
-      current = cell.keyWord;
-      ++ordinal;
-    }
+  for (size_t j = 0; j < tesselCells.size(); ++j) {
+    const TesselCell& cell = tesselCells[j];
+    // Setup numbers every kept cell; -1 (no entry in play) only guards the lookup.
+    const int32_t ordinal = j < cellOrdinals_.size() ? cellOrdinals_[j] : -1;
     auto it = std::find_if(tesselObjs.begin(), tesselObjs.end(), [&](const TesselObj* o) {
       return o->GetX() == cell.x && o->GetY() == cell.y;
     });
@@ -154,6 +164,7 @@ void TesselContainer::Reset() {
   tesselsLayer.clear();
   tesselObjsInGame.clear();
   tesselCells.clear();
+  cellOrdinals_.clear();
   VisibleTesselObj(false);
   PlayingAnimation = false;
   LoadSuccess = false;

@@ -78,6 +78,8 @@ class TesselContainer : public engine::Component {
   // One letter of a found word has left the board; the first letter of the last word ends the
   // layer and asks for the next.
   void RemoveTesselFound(TesselObj* cell);
+  // The layer is solved: it goes 1.0 s later and, once, asks the manager for the next layer.
+  void CompleteLayer();
   // Binds every cell in play to the hint tile its letter flies to.
   void SetTargetMoveTesselObj();
 
@@ -118,6 +120,10 @@ class TesselContainer : public engine::Component {
  private:
   std::vector<TesselCell> TemplateCells(int letters);
   engine::Routine ReportLoaded();
+  // Per kept template cell, the ordinal of the entry it was laid for (its place in
+  // ActualWordDatas). Numbering by entry, not by text change, keeps two equal neighbouring
+  // entries (two equal filler letters) apart.
+  std::vector<int32_t> cellOrdinals_;
   engine::Ref<engine::FadeGroup> canvasGroup_;
 };
 

@@ -208,6 +208,12 @@ engine::Routine TesselContainerManager::WriteLevelPositionFile() {
 
 void TesselContainerManager::RemoveTesselContainerInLevel(TesselContainer& layer) {
   if (layer.finishedThisContainer) return;
+  if (LoadAllBoardSuccess) {
+    // A later set-up (a shuffle) of a level under way found nothing left to play: the layer
+    // is done. Dropping it would shift the layers after it under currentTesselContainerIndex.
+    if (&layer == currentTesselLayer.get()) layer.CompleteLayer();
+    return;
+  }
   std::erase(tesselContainersInLevel, &layer);
   // Layers dropped in the same set-up share one check, so an empty level is won once.
   if (winCheck_ && scene().routines().IsRunning(winCheck_)) return;
@@ -352,23 +358,42 @@ void TesselContainerManager::LoadNextTesselContainer() {
 }
 
 void TesselContainerManager::ClearSelectWord() {
+  // The cells are about to be laid anew (a shuffle): the level forgets their letters too, or
+  // they would run on into the rebuilt board's; the finger picks nothing more until lifted.
+  if (!tesselSelectedContainer.empty() && gameManager) gameManager->SelectedWrongWord();
+  selectionOpen_ = false;
   tesselSelectedContainer.clear();
   HideAllArrowDirection();
 }
 
 // -------------------------------------------------------------------- Touches and selection
 
+bool TesselContainerManager::TakesTouches() const {
+  if (!LoadAllBoardSuccess || gameState != GameState::NONE) return false;
+  const TesselContainer* layer = currentTesselLayer.get();
+  if (!layer || !layer->gameObject().activeInHierarchy()) return false;
+  const engine::FadeGroup* group = layer->GetCanvasGroup();
+  return !group || (group->interactable && group->blocksRaycasts);
+}
+
 void TesselContainerManager::Touch(const engine::PointerEvent& e) {
-  if (gameManager && !gameManager->Play()) return;
+  if (!selectionOpen_ || (gameManager && !gameManager->Play()) || !TakesTouches()) return;
   SelectTessel(GetTouchPosition(e.position));
 }
 
-void TesselContainerManager::OnPointerDown(const engine::PointerEvent& e) { Touch(e); }
+void TesselContainerManager::OnPointerDown(const engine::PointerEvent& e) {
+  // A new press opens a new selection, if the board is there to take it; one that began
+  // before the board opened stays out of it until it is lifted.
+  pressTaken_ = selectionOpen_ = (!gameManager || gameManager->Play()) && TakesTouches();
+  Touch(e);
+}
 
 void TesselContainerManager::OnDrag(const engine::PointerEvent& e) { Touch(e); }
 
 void TesselContainerManager::OnPointerUp(const engine::PointerEvent& /*e*/) {
-  if (gameManager && !gameManager->Play()) return;
+  const bool taken = pressTaken_;
+  selectionOpen_ = pressTaken_ = false;
+  if (!taken || (gameManager && !gameManager->Play())) return;
   if (gameManager) gameManager->SelectedWrongWord();
   tesselSelectedContainer.clear();
   HideAllArrowDirection();
@@ -382,23 +407,18 @@ engine::Vec2 TesselContainerManager::GetTouchPosition(engine::Vec2 screenPositio
   return WorldPosition(marker);
 }
 
+TesselObj* TesselContainerManager::CellUnder(engine::Vec2 touch) const {
+  TesselContainer* layer = currentTesselLayer.get();
+  if (!layer) return nullptr;
+  const engine::Vec2 canvas = engine::EventSystem::WorldToCanvas(touch);
+  for (TesselObj* cell : layer->GetTesselObjsInGame())
+    if (cell && !cell->isCompleted && cell->HexagonContains(canvas)) return cell;
+  return nullptr;
+}
+
 void TesselContainerManager::SelectTessel(engine::Vec2 touch) {
   tesselSelected.reset();
-  TesselContainer* layer = currentTesselLayer.get();
-  if (!layer) return;
-  TesselObj* first = nullptr;
-  TesselObj* nearest = nullptr;
-  float best = NEAREST_START_DISTANCE;
-  for (TesselObj* cell : layer->GetTesselObjsInGame()) {
-    if (!cell || cell->isCompleted) continue;
-    if (!first) first = cell;
-    const float d = engine::Distance(WorldPosition(cell->gameObject()), touch);
-    if (d < best) {
-      best = d;
-      nearest = cell;
-    }
-  }
-  TesselObj* picked = nearest ? nearest : first;
+  TesselObj* picked = CellUnder(touch);
   if (!picked) return;
   tesselSelected = picked;
 
@@ -423,7 +443,12 @@ void TesselContainerManager::SelectTessel(engine::Vec2 touch) {
   }
   picked->SetSelected(true, false);
   selection.push_back(picked);
-  if (gameManager) gameManager->ShowWord(picked, false);
+  if (gameManager && gameManager->ShowWord(picked, false)) {
+    // The word is taken and its letters leave: nothing more joins until the finger lifts.
+    selectionOpen_ = false;
+    selection.clear();
+    HideAllArrowDirection();
+  }
 }
 
 }  // namespace board

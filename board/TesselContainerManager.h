@@ -71,8 +71,7 @@ class TesselContainerManager
 
   static constexpr float MAKE_LEVEL_POSITION_DELAY_SECONDS = 0.1f;
   static constexpr float WIN_WITHOUT_LAYERS_DELAY_SECONDS = 0.2f;
-  static constexpr float NEAREST_START_DISTANCE = 99;  // world units
-  static constexpr float OFF_SCREEN = 9999;            // world units
+  static constexpr float OFF_SCREEN = 9999;  // world units
 
   const std::vector<TesselContainer*>& GetTesselContainersInLevel() const {
     return tesselContainersInLevel;
@@ -96,16 +95,23 @@ class TesselContainerManager
   void ScaleTesselContainer(TesselContainer* layer);
   void ClearSelectWord() override;
 
-  // Touches on the board area; down and drag pick a cell, up ends the selection.
+  // Touches on the board area; down and drag pick the cell under the finger, up ends the
+  // selection. Once a word is taken the selection stays closed until the finger is lifted.
   void OnPointerDown(const engine::PointerEvent& e) override;
   void OnDrag(const engine::PointerEvent& e) override;
   void OnPointerUp(const engine::PointerEvent& e) override;
   // Every move counts: the finger selects from the first pixel.
   float DragThreshold() const override { return 0; }
 
+  // The layer in play has opened and takes touches: not while the boards open, a new layer
+  // comes forward or a shuffle shrinks the board.
+  bool TakesTouches() const;
+
   // The touch on the board plane in world units; moves the touch marker there.
   engine::Vec2 GetTouchPosition(engine::Vec2 screenPosition);
-  // Picks the cell nearest to the touch marker and grows, shrinks or keeps the selection.
+  // The cell in play, not yet found, whose hexagon holds the touch (world units), or null.
+  TesselObj* CellUnder(engine::Vec2 touchPosition) const;
+  // Picks the cell under the touch and grows, shrinks or keeps the selection.
   void SelectTessel(engine::Vec2 touchPosition);
 
  protected:
@@ -121,6 +127,8 @@ class TesselContainerManager
   engine::SceneObject& TouchMarker();
   void Touch(const engine::PointerEvent& e);
   engine::RoutineId winCheck_ = 0;
+  bool selectionOpen_ = false;  // the press in progress may still add cells
+  bool pressTaken_ = false;     // the press in progress began on an open board
 };
 
 }  // namespace board

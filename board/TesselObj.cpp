@@ -11,9 +11,7 @@
 
 namespace board {
 
-const IBoardPictures& TesselObj::Pictures() const {
-  return BoardPicturesFor(scene(), pictures);
-}
+const IBoardPictures& TesselObj::Pictures() const { return BoardPicturesFor(scene(), pictures); }
 
 void TesselObj::Awake() {
   // The background is the image of the first child.
@@ -87,6 +85,22 @@ void TesselObj::SelectedWordAnimation(bool /*isSelected*/, bool shakeAnimation) 
 bool TesselObj::CanConnect(const TesselObj* other) const {
   return std::find(tesselsConnectAround.begin(), tesselsConnectAround.end(), other) !=
          tesselsConnectAround.end();
+}
+
+bool TesselObj::HexagonContains(engine::Vec2 canvasPoint) const {
+  if (!gameObject().activeInHierarchy()) return false;
+  const engine::Image* bkg = tesselBKGObj.get();
+  const engine::SceneObject& shape = bkg ? bkg->gameObject() : gameObject();
+  const engine::Affine toCanvas = shape.LocalToCanvas();
+  // A cell at scale 0 (not grown yet, or shrunk by a shuffle) covers nothing; its matrix has
+  // no inverse.
+  if (std::abs(toCanvas.a * toCanvas.d - toCanvas.b * toCanvas.c) < 1e-6f) return false;
+  const engine::Vec2 half = shape.Size() * 0.5f;
+  if (half.x <= 0 || half.y <= 0) return false;
+  const engine::Vec2 local = toCanvas.Inverse().Apply(canvasPoint) - (shape.LocalMin() + half);
+  const float x = std::abs(local.x), y = std::abs(local.y);
+  // Flat-topped: corners at (±a, 0) and (±a/2, ±b).
+  return y <= half.y && x + half.x * y / (2 * half.y) <= half.x;
 }
 
 void TesselObj::ShowArrowDirection(engine::Vec2 direction) {

@@ -26,7 +26,7 @@ class TesselObj : public engine::Component {
   const IBoardPictures* pictures = nullptr;      // null: the scene's SpriteManager, if any
 
   // Play.
-  int32_t keyWord = 0;  // ordinal of the cell's word among the words in play
+  int32_t keyWord = 0;  // ordinal of the cell's entry: its place among the layer's open words
   engine::Vec2 originPosition;
   std::string word;      // the letter
   std::string fullWord;  // the word it belongs to
@@ -62,6 +62,9 @@ class TesselObj : public engine::Component {
   void SetSelected(bool selected, bool shakeAnimation);
   void SelectedWordAnimation(bool selected, bool shakeAnimation);
   bool CanConnect(const TesselObj* other) const;
+  // The point (canvas units) lies inside the cell's hexagon as it is drawn now: its background
+  // at its current place, scale and tilt. A hidden or shrunk-away cell holds no point.
+  bool HexagonContains(engine::Vec2 canvasPoint) const;
   // Takes an arrow from the effect pool, puts it on this cell at the layer's scale and shows
   // the one pointer nearest to `direction` (normalised, from this cell to the next).
   void ShowArrowDirection(engine::Vec2 direction);

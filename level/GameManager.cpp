@@ -353,7 +353,7 @@ bool GameManager::ShowWord(board::TesselObj* tessel, bool useBooster) {
       Boosters().ShowAdvanceHelp(*layer, helpSteps);
     ++helpSteps;
   }
-  return false;
+  return i >= 0;
 }
 
 void GameManager::CompleteWord(const SelectedCells& snapshot,

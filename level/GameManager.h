@@ -115,7 +115,7 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   }
 
   // ---- judging a selection ----
-  // A cell joined the selection. Always false.
+  // A cell joined the selection. True when that completed a word to find, which is taken.
   bool ShowWord(board::TesselObj* tessel, bool useBooster) override;
   // A cell left the selection.
   void RemoveWord(board::TesselObj* tessel) override;

@@ -92,13 +92,7 @@ bool LevelBot::BoardReady() const {
   if (!game_.Play()) return false;
   auto* manager = game_.tesselContainerManager.get();
   if (!manager) manager = board::TesselContainerManager::Instance(scene_);
-  if (!manager || !manager->LoadAllBoardSuccess || manager->gameState != board::GameState::NONE)
-    return false;
-  const board::TesselContainer* layer = manager->GetCurrentTesselLayer();
-  if (!layer || !layer->gameObject().activeInHierarchy()) return false;
-  const engine::FadeGroup* group = layer->GetCanvasGroup();
-  // A shuffle turns touches off while it shrinks the board.
-  return !group || (group->interactable && group->blocksRaycasts);
+  return manager && manager->TakesTouches();
 }
 
 bool LevelBot::WinShown() const { return PopupShowing(GameManager::kWinPopup) != nullptr; }

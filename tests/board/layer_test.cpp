@@ -120,6 +120,49 @@ TEST_F(LayerTest, FoundWordsAreLeftOutAndOrdinalsRestartOverTheWordsInPlay) {
   EXPECT_TRUE(manager.removed.empty());
 }
 
+// Every entry in play has its own ordinal, its place among the open words (ActualWordDatas),
+// even when two entries side by side carry the same text; the level controller compares the
+// two to tell a word traced over its own cells from one traced over other words' cells.
+TEST_F(LayerTest, EveryEntryInPlayIsNumberedByItsPlaceAmongTheOpenWords) {
+  struct Case {
+    const char* what;
+    content::WordList words;
+    std::vector<size_t> found;  // entries completed before the set-up
+    std::vector<int> ordinals;  // per cell in play
+  };
+  const Case cases[] = {
+      {"two equal fillers",
+       Words({{"ب", true}, {"ب", true}, {kQalam, false}}),
+       {},
+       {0, 1, 2, 2, 2}},
+      {"equal fillers made neighbours by a found word",
+       Words({{"ن", true}, {kKitab, false}, {"ن", true}, {kQalam, false}}),
+       {1},
+       {0, 1, 2, 2, 2}},
+      {"the same word twice",
+       Words({{kQalam, false}, {kQalam, false}, {"س", true}}),
+       {},
+       {0, 0, 0, 1, 1, 1, 2}},
+      {"distinct entries",
+       Words({{"ب", true}, {kKitab, false}, {"س", true}}),
+       {},
+       {0, 1, 1, 1, 1, 2}},
+  };
+  auto* layer = MakeLayer();
+  for (const Case& c : cases) {
+    for (size_t k : c.found) c.words[k]->completed = true;
+    layer->Setup(c.words, 0);
+    std::vector<int> ordinals;
+    for (auto* cell : layer->tesselObjsInGame) ordinals.push_back(cell->GetKeyWord());
+    EXPECT_EQ(ordinals, c.ordinals) << c.what;
+    for (auto* cell : layer->tesselObjsInGame) {
+      ASSERT_LT(size_t(cell->GetKeyWord()), layer->ActualWordDatas.size()) << c.what;
+      EXPECT_EQ(layer->ActualWordDatas[size_t(cell->GetKeyWord())]->word, cell->GetFullWord())
+          << c.what;
+    }
+  }
+}
+
 TEST_F(LayerTest, ALayerWithNothingToFindIsHandedBackToTheManager) {
   auto* layer = MakeLayer();
   auto fillersOnly = Words({{"ب", true}, {"س", true}});

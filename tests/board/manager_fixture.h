@@ -214,6 +214,20 @@ class ManagerFixture : public ::testing::Test {
 
   board::TesselContainer* Layer(size_t i) const { return manager->tesselContainersInLevel.at(i); }
 
+  // What the level controller does with a found word.
+  static void Find(board::TesselContainer* layer, const std::shared_ptr<content::WordData>& word) {
+    word->completed = true;
+    std::vector<board::TesselObj*> cells = layer->tesselsLayer.at(word->word);
+    for (auto* c : cells) {
+      c->DestroyWord();
+      layer->RemoveTesselFound(c);
+    }
+  }
+  static void FindAll(board::TesselContainer* layer) {
+    for (auto& w : layer->GetWordData())
+      if (!w->completed && !w->isIgnored) Find(layer, w);
+  }
+
   static engine::Vec2 CanvasOf(const board::TesselObj* cell) {
     return cell->gameObject().CanvasPosition();
   }

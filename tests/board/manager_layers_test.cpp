@@ -13,18 +13,7 @@ using boardtest::ManagerFixture;
 using boardtest::WordsOfLengths;
 using Cells = std::vector<board::TesselObj*>;
 
-class ManagerLayersTest : public ManagerFixture {
- protected:
-  // What the level controller does with a found word.
-  void Find(board::TesselContainer* layer, const std::shared_ptr<content::WordData>& word) {
-    word->completed = true;
-    Cells cells = layer->tesselsLayer.at(word->word);
-    for (auto* c : cells) {
-      c->DestroyWord();
-      layer->RemoveTesselFound(c);
-    }
-  }
-};
+class ManagerLayersTest : public ManagerFixture {};
 
 TEST_F(ManagerLayersTest, CellsAreBoundToTheTilesOfTheirWordInTileOrder) {
   level.layers = {WordsOfLengths({4, 1, 3}, 0)};
@@ -201,6 +190,35 @@ TEST_F(ManagerLayersTest, TwentyCellsShuffleInOnePointFourSecondsAndKeepOnlyTheO
     EXPECT_NE(c->Target.get(), nullptr);
   }
   EXPECT_EQ(manager->gameState, GameState::NONE);
+}
+
+// The last word of a layer arrives while a shuffle shrinks it: the layer has handed over and
+// goes; the rebuild that was due must not bring it back, drop it from the level or shift the
+// layers after it.
+TEST_F(ManagerLayersTest, ALayerSolvedWhileItShufflesStaysSolvedAndTheLevelPlaysEveryLayer) {
+  level.layers = {WordsOfLengths({4, 3}, 0), WordsOfLengths({5, 2}, 3), WordsOfLengths({3, 3}, 6)};
+  StartLevel();
+  auto* first = Layer(0);
+  const std::vector<board::TesselContainer*> layers = manager->tesselContainersInLevel;
+  const size_t templatesRead = pathsRead.size();
+
+  first->Shuffle();
+  RunFor(0.1f);
+  FindAll(first);
+  ASSERT_EQ(manager->GetCurrentTesselLayer(), Layer(1));
+  RunFor(first->DurationLoadShuffleSuccess + 1);
+  EXPECT_EQ(pathsRead.size(), templatesRead) << "the solved layer was rebuilt";
+  EXPECT_EQ(manager->tesselContainersInLevel, layers);
+  EXPECT_FALSE(first->gameObject().activeSelf());
+  EXPECT_EQ(manager->GetCurrentTesselLayer(), layers[1]);
+  EXPECT_EQ(manager->currentTesselContainerIndex, 1);
+
+  FindAll(layers[1]);
+  EXPECT_EQ(level.wins, 0) << "a layer was skipped";
+  EXPECT_EQ(manager->GetCurrentTesselLayer(), layers[2]);
+  RunFor(2);
+  FindAll(layers[2]);
+  EXPECT_EQ(level.wins, 1);
 }
 
 }  // namespace

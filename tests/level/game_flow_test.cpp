@@ -87,6 +87,40 @@ TEST_F(GameFlow, ThreeBoardsOpenFromTheLastAndComeForwardInOrder) {
   EXPECT_TRUE(game.win->isShowing);
 }
 
+// The last word of the first board traced while a shuffle shrinks it: no board of the level is
+// dropped, skipped or cut short, and the win comes after every word of every board.
+TEST_F(GameFlow, AWordTracedWhileTheBoardShufflesLosesNoBoard) {
+  ASSERT_TRUE(StartWithBoards("002002", 3, 3));
+  const std::vector<board::TesselContainer*> boards = board()->GetTesselContainersInLevel();
+  auto words = OpenWords();
+  ASSERT_EQ(words.size(), 1u);
+
+  boosters.OnEventBoosterShuffle(false);  // the shuffle button
+  bot->Step();
+  bot->Trace(words.front());
+  RunFor(0.1f);
+
+  std::vector<board::TesselContainer*> played;
+  for (int guard = 0; guard < 400 && gm()->Play(); ++guard) {
+    auto open = OpenWords();
+    if (open.empty() || !bot->BoardReady()) {
+      bot->Step();
+      continue;
+    }
+    if (played.empty() || played.back() != layer()) played.push_back(layer());
+    bot->Trace(open.front());
+    RunFor(0.06f);
+  }
+  ASSERT_FALSE(gm()->Play()) << "the level was not won";
+  EXPECT_EQ(played, boards);
+  EXPECT_EQ(board()->GetTesselContainersInLevel(), boards);
+  for (const auto& w : gm()->GetCurrentLevelData()->wordsInLevel) {
+    if (!w->isIgnored) {
+      EXPECT_TRUE(w->completed) << w->word << " was never found";
+    }
+  }
+}
+
 TEST_F(GameFlow, PartsEndWithTheNextPartButtonAndTheLastWithTheWinPopup) {
   Start("002255", 1);
   content::LevelData* record = gm()->GetCurrentLevelData();

@@ -150,6 +150,48 @@ TEST_F(GameSelection, AWordIsTakenAtItsLastLetterEvenWhenTheFingerMovesOn) {
   bot->Release();
 }
 
+// Once a word is taken the finger picks nothing more until it is lifted: moving on over the
+// word's neighbours after its letters left adds no stray letter.
+TEST_F(GameSelection, AfterAWordIsTakenTheFingerPicksNoLetterUntilItIsLifted) {
+  Start("002002", 3);
+  Path word;
+  std::vector<TesselObj*> beyond;
+  for (auto& w : OpenWords()) {
+    beyond.clear();
+    for (TesselObj* n : w.back()->GetTesselsConnectAround())
+      if (n->gameObject().activeInHierarchy() && !n->isCompleted &&
+          std::find(w.begin(), w.end(), n) == w.end())
+        beyond.push_back(n);
+    if (!beyond.empty()) {
+      word = w;
+      break;
+    }
+  }
+  ASSERT_FALSE(beyond.empty());
+
+  bot->Press(At(word[0]));
+  for (size_t i = 1; i < word.size(); ++i) bot->MoveTo(At(word[i]));
+  RunFor(0.1f);  // taken, and its letters on their way
+  ASSERT_TRUE(Found(word));
+  audio.ClearPlayed();
+  // Still pressed: back over the word's last place, then over its neighbours.
+  bot->MoveTo(At(word.back()));
+  for (TesselObj* n : beyond) bot->MoveTo(At(n));
+  EXPECT_EQ(gm()->selectedWord, "");
+  EXPECT_TRUE(gm()->tesselsSelected.empty());
+  EXPECT_TRUE(board()->tesselSelectedContainer.empty());
+  for (TesselObj* n : beyond) EXPECT_FALSE(n->selected);
+  bot->Release();
+  RunFor(0.1f);
+  EXPECT_EQ(game.selectedWord->Shown(), "");
+
+  // A new press opens a new selection.
+  bot->Press(At(beyond.front()));
+  EXPECT_EQ(gm()->selectedWord, beyond.front()->word);
+  EXPECT_TRUE(beyond.front()->selected);
+  bot->Release();
+}
+
 // A word traced over cells the board laid for other words is accepted; its letters fly to
 // the word's own hint tiles, and a second later the board is reshuffled for free.
 TEST_F(GameSelection, AWordTracedOverOtherWordsCellsIsAcceptedAndReshuffled) {
@@ -212,6 +254,29 @@ TEST_F(GameSelection, AWordTracedOverOtherWordsCellsIsAcceptedAndReshuffled) {
   bot->Trace(rest.front());
   RunFor(0.1f);
   EXPECT_TRUE(Found(rest.front()));
+}
+
+// Two equal filler letters side by side are two entries: a word traced over its own cells
+// after them is an ordinary find, and the board is not reshuffled.
+TEST_F(GameSelection, AnOrdinaryFindAfterTwoEqualFillersIsNotReshuffled) {
+  Start("002002", 3);
+  // The same level again, its first two fillers made equal before the boards are built.
+  gm()->SetUpGame("002002", false, false);
+  content::WordList& first = gm()->layerSplit().allWordsInLevel.at(0);
+  ASSERT_GE(first.size(), 3u);
+  ASSERT_TRUE(first[0]->isIgnored && first[1]->isIgnored) << "a level opens with two fillers";
+  first[1]->word = first[0]->word;
+  WaitForBoard();
+  const std::vector<TesselObj*> cells = layer()->GetTesselObjsInGame();
+  ASSERT_EQ(cells[0]->word, cells[1]->word);
+
+  Path word = OpenWords().front();
+  bot->Trace(word);
+  RunFor(0.1f);
+  ASSERT_TRUE(Found(word));
+  RunFor(3.5f);  // past a reshuffle a second later and its rebuild
+  EXPECT_TRUE(boosters.shuffles.empty()) << "an ordinary find was taken for a foreign path";
+  EXPECT_EQ(layer()->GetTesselObjsInGame(), cells) << "the board was rebuilt";
 }
 
 TEST_F(GameSelection, AWordOfTheNextBoardIsRefusedUntilItsBoardIsInPlay) {
