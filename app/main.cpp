@@ -40,6 +40,7 @@ int Run(hexaya::AppContext& app) {
   if (!o.assetsDir.empty()) engine::Resources::SetDefaultFolder(o.assetsDir);
 
   if (!hexaya::CheckContent()) return kExitContent;
+  engine::Log::Info("content in " + engine::Resources::Default().root().string());
 
   engine::KeyValueStore prefs(app.paths.dataDir / "prefs.json");
   const bool windowed = o.screenshot.empty() && !o.headless;

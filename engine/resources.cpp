@@ -65,7 +65,10 @@ Resources::Resources(const std::string& explicitDir) {
     return;
   }
   if (fs::path exeDir = ExecutableDir(); !exeDir.empty()) {
-    if (settle(exeDir / "assets") || settle(exeDir.parent_path() / "assets")) return;
+    // Beside a build, or in an installed prefix (bin/hexaya and share/hexaya).
+    if (settle(exeDir / "assets") || settle(exeDir.parent_path() / "assets") ||
+        settle(exeDir.parent_path() / "share" / "hexaya"))
+      return;
   }
 #ifdef HEXAYA_SOURCE_ASSETS
   if (settle(HEXAYA_SOURCE_ASSETS)) return;
