@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/socket_client.h"
 #include "engine/rtl_text.h"
 #include "engine/scene.h"
 #include "engine/textbox.h"
@@ -132,45 +133,6 @@ std::filesystem::path FreshFolder() {
   return dir;
 }
 
-// A client of the socket; it never blocks: lines are collected while the test runs frames.
-class Client {
- public:
-  explicit Client(const std::string& path) {
-    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-    connected = connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    fcntl(fd_, F_SETFL, O_NONBLOCK);
-  }
-  ~Client() { close(fd_); }
-  void Send(const std::string& bytes) {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-      ssize_t n = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-      if (n > 0) sent += size_t(n);
-    }
-  }
-  // The complete lines received so far.
-  std::vector<std::string> Lines() {
-    char buf[65536];
-    ssize_t n;
-    while ((n = recv(fd_, buf, sizeof buf, 0)) > 0) pending_.append(buf, size_t(n));
-    size_t nl;
-    while ((nl = pending_.find('\n')) != std::string::npos) {
-      lines_.push_back(pending_.substr(0, nl));
-      pending_.erase(0, nl + 1);
-    }
-    return lines_;
-  }
-  bool connected = false;
-
- private:
-  int fd_ = -1;
-  std::string pending_;
-  std::vector<std::string> lines_;
-};
-
 class AutomationServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -187,7 +149,7 @@ class AutomationServerTest : public ::testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
   // Runs frames until the client holds `count` lines (at most maxFrames frames).
-  std::vector<std::string> Answers(Client& c, size_t count, int maxFrames = 50) {
+  std::vector<std::string> Answers(test_common::SocketClient& c, size_t count, int maxFrames = 50) {
     for (int i = 0; i < maxFrames && c.Lines().size() < count; ++i) scene.Frame(0.05f);
     return c.Lines();
   }
@@ -210,7 +172,7 @@ TEST_F(AutomationServerTest, SocketIsPrivateCloseOnExecAndRemovedWithTheServer) 
   // Nothing of the private folder it was made in is left beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 
-  Client c(path);
+  test_common::SocketClient c(path);
   ASSERT_TRUE(c.connected);
   scene.Frame(0.05f);  // accepted
   ASSERT_EQ(server->clientCount(), 1u);
@@ -232,7 +194,7 @@ TEST_F(AutomationServerTest, SocketIsPrivateCloseOnExecAndRemovedWithTheServer) 
 }
 
 TEST_F(AutomationServerTest, AnswersEveryRequestInOrderAndGoesOnAfterBadOnes) {
-  Client c(path);
+  test_common::SocketClient c(path);
   ASSERT_TRUE(c.connected);
   // Several requests in one write, a malformed one, an unknown one, an oversized one, and a
   // request cut in two writes.
@@ -260,9 +222,9 @@ TEST_F(AutomationServerTest, AnswersEveryRequestInOrderAndGoesOnAfterBadOnes) {
 }
 
 TEST_F(AutomationServerTest, ServesSeveralClientsAndDropsTheOnesThatLeave) {
-  Client a(path), b(path);
+  test_common::SocketClient a(path), b(path);
   {
-    Client gone(path);
+    test_common::SocketClient gone(path);
     gone.Send(R"({"cmd":"state"})"
               "\n");
     scene.Frame(0.05f);
@@ -283,7 +245,7 @@ TEST_F(AutomationServerTest, ServesSeveralClientsAndDropsTheOnesThatLeave) {
 TEST_F(AutomationServerTest, IdleWaitsForRoutinesAndTheGameAndLaterRequestsWaitBehindIt) {
   scene.CreateObject("w")->AddComponent<Waiter>();
   scene.Frame(0.05f);
-  Client c(path);
+  test_common::SocketClient c(path);
   c.Send(R"({"cmd":"idle"})"
          "\n"
          R"({"cmd":"state"})"
@@ -340,7 +302,7 @@ TEST_F(AutomationServerTest, LeftoverSocketIsReplacedLiveSocketAndOtherFilesAreK
   Scene scene2;
   AutomationServer third(scene2, other);
   EXPECT_TRUE(third.Listen(stale, &error)) << error;
-  Client c(stale);
+  test_common::SocketClient c(stale);
   EXPECT_TRUE(c.connected);
 
   // Any other file is not touched.
