@@ -62,8 +62,11 @@ class X:
         self.env = dict(os.environ, DISPLAY=display)
 
     def run(self, *args):
-        return subprocess.run(["xdotool", *args], env=self.env, check=True,
-                              stdout=subprocess.PIPE, text=True).stdout
+        done = subprocess.run(["xdotool", *args], env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, text=True)
+        if done.returncode != 0:
+            raise Failure("xdotool %s failed: %s" % (args[0], done.stderr.strip()))
+        return done.stdout
 
     def window(self, timeout=30):
         deadline = time.monotonic() + timeout
@@ -153,11 +156,18 @@ class Game:
         for _ in range(3):
             if self.proc.poll() is not None:
                 break
-            x.key(window, "Escape")
+            menu = self.ask("state")["screen"] == "menu"
             try:
-                self.proc.wait(timeout=3)
-            except subprocess.TimeoutExpired:
-                pass
+                x.key(window, "Escape")
+            except Failure:
+                break  # the window is going away
+            if menu:
+                break
+            self.idle()
+        try:
+            self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            pass
         if self.proc.poll() is None:
             self.proc.terminate()
             self.proc.wait(timeout=10)
