@@ -12,7 +12,8 @@ PACKAGES = build-essential cmake pkg-config git \
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libvorbis-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-hosny-amiri fonts-noto-core fonts-lemonada \
-  xdg-utils desktop-file-utils appstream dpkg-dev
+  xdg-utils desktop-file-utils appstream dpkg-dev \
+  python3 xvfb xdotool
 # npm fetches the verse source for the content check; any npm on the PATH will do.
 PACKAGES += $(shell command -v npm >/dev/null 2>&1 || echo npm)
 
