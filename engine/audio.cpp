@@ -60,8 +60,19 @@ AudioClipPtr SilentAudio::LoadClip(const std::string& path) {
 AudioClipPtr SilentAudio::LoadClipFromMemory(const std::vector<uint8_t>& bytes,
                                              const std::string& name) {
   if (!KnownContainer(bytes.data(), bytes.size())) {
-    Log::Warning("audio: cannot decode the clip " + name);
+    Log::Warning("audio: cannot decode the clip " + name + ": not a WAV or Ogg Vorbis clip");
     return nullptr;
+  }
+  if (bytes[0] == 'O') {
+    // Decoded and dropped, so that a clip past the limits fails here as it does with sound.
+    struct Discard : PcmSink {
+      bool Write(const int16_t*, size_t, std::string*) override { return true; }
+    } discard;
+    std::string error;
+    if (!DecodeVorbis(bytes, memoryClipLimits, kMixFormat, discard, nullptr, &error)) {
+      Log::Warning("audio: cannot decode the clip " + name + ": " + error);
+      return nullptr;
+    }
   }
   return std::make_shared<SilentClip>(name);
 }
