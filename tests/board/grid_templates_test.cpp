@@ -80,6 +80,18 @@ TEST(BoardGrid, BrokenGridsAreRefusedWithTheReason) {
       {column(25, "0"), "has neighbour 0"},
       {column(25, "1"), "twice"},
       {R"({"cells":[{"x":0,"y":0,"position":[0,0]}]})", "bad field"},
+      // Numbers the fields cannot hold are refused before they are converted.
+      {R"({"cellSize":1e300,"cells":[]})", "cellSize: number out of range"},
+      {R"({"cells":[{"x":1e300,"y":0,"position":[0,0],"neighbours":[]}]})",
+       "cell 0 x: number out of range"},
+      {R"({"cells":[{"x":0,"y":0.5,"position":[0,0],"neighbours":[]}]})",
+       "cell 0 y: expected a whole number"},
+      {R"({"cells":[{"x":0,"y":0,"position":[-1e300,0],"neighbours":[]}]})",
+       "cell 0 position: number out of range"},
+      {R"({"cells":[{"x":0,"y":0,"position":[0,0],"neighbours":[1e300]}]})",
+       "cell 0 neighbours[0]: number out of range"},
+      {R"({"cells":[{"x":0,"y":0,"position":[0,0],"neighbours":[],"index":-1}]})",
+       "cell 0 index: number out of range"},
   };
   for (const auto& c : cases) {
     board::GridRead r = board::ParseBoardGrid(c.text);
@@ -142,6 +154,8 @@ TEST(PositionTemplates, BrokenTemplatesGiveAContentErrorNamingTheResource) {
       {board::WrapStrings({board::WrapStrings({})}), "layer text holds no string"},
       {nest("[1]"), "word text: expected a wrapper"},
       {nest(R"({"private_ad":[{"x":"a"}]})"), "bad cell"},
+      {nest(R"({"private_ad":[{"x":1e300,"y":0}]})"), "x: number out of range"},
+      {nest(R"({"private_ad":[{"x":0,"y":-3e9}]})"), "y: number out of range"},
       {nest(board::WrapCells(three)), "has 3 cells, 12 letters"},
   };
   for (const auto& c : cases) {

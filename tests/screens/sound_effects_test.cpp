@@ -210,6 +210,12 @@ TEST(SoundConfigTest, UnusableValuesAreLoggedAndKeepTheirDefaults) {
       {R"({"recitation":{"baseAddress":42}})", "baseAddress"},
       {R"({"recitation":{"timeoutSeconds":-1, "connectTimeoutSeconds":"x"}})", "timeoutSeconds"},
       {R"({"recitation":{"maxClipBytes":0}})", "maxClipBytes"},
+      // Huge numbers are refused before any conversion, not turned into a cap of 0 or a 1 ms
+      // timeout.
+      {R"({"recitation":{"maxClipBytes":1e300}})", "\"maxClipBytes\": number out of range"},
+      {R"({"recitation":{"maxClipBytes":0.5}})", "\"maxClipBytes\": expected a whole number"},
+      {R"({"recitation":{"timeoutSeconds":1e300}})", "\"timeoutSeconds\": number out of range"},
+      {R"({"recitation":{"connectTimeoutSeconds":1e300}})", "\"connectTimeoutSeconds\": number"},
       {R"({"music":"../../etc/passwd"})", "music"},
       {R"({"music":"/abs/music.ogg"})", "music"},
       {R"({"soundClipInfors":{"id":"Button"}})", "not a list"},
@@ -243,6 +249,14 @@ TEST(SoundConfigTest, UnusableValuesAreLoggedAndKeepTheirDefaults) {
   EXPECT_TRUE(log.Contains("effect 3"));
   EXPECT_EQ(got.recitation.baseAddress, "http://127.0.0.1:1/r/");
   EXPECT_DOUBLE_EQ(got.recitation.http.totalTimeoutSeconds, 0.25);
+
+  // A volume outside 0..1 keeps the default.
+  got = screens::ParseSoundConfig(
+      R"({"soundClipInfors":[{"id":"a","audioClip":"sounds/a.ogg","clipVolume":1e300}]})",
+      "sound.json");
+  ASSERT_EQ(got.soundClipInfors.size(), 1u);
+  EXPECT_FLOAT_EQ(got.soundClipInfors[0].clipVolume, 1.0f);
+  EXPECT_TRUE(log.Contains("\"clipVolume\": number out of range"));
 }
 
 TEST(SoundConfigTest, AMissingDocumentGivesTheBuiltInSettings) {
