@@ -44,6 +44,24 @@ void ReadNumber(const nlohmann::json& obj, const char* key, T& out, T lo, T hi,
   }
 }
 
+// A host name, or "*." and a domain: letters, digits, hyphens and dots, no empty label.
+bool IsHostPattern(std::string host) {
+  if (host.starts_with("*.")) host.erase(0, 2);
+  if (host.empty() || host.size() > 253) return false;
+  size_t label = 0;
+  for (char c : host) {
+    if (c == '.') {
+      if (label == 0) return false;
+      label = 0;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') {
+      ++label;
+    } else {
+      return false;
+    }
+  }
+  return label > 0;
+}
+
 // The bounds of the download settings: past them a value is a mistake, not a wish (a timeout
 // of 1e300 seconds would overflow into a timeout of a millisecond).
 constexpr double kMinSeconds = 0.001;
@@ -140,6 +158,21 @@ SoundConfig ParseSoundConfig(std::string_view json, const std::string& source) {
       ReadNumber(r, "timeoutSeconds", rs.http.totalTimeoutSeconds, kMinSeconds, kMaxTransferSeconds,
                  source);
       ReadNumber(r, "maxClipBytes", rs.http.maxBodyBytes, size_t(1), kMaxClipBytes, source);
+      if (r.contains("redirectHosts")) {
+        const auto& hosts = r["redirectHosts"];
+        std::vector<std::string> list;
+        bool usable = hosts.is_array();
+        for (size_t i = 0; usable && i < hosts.size(); ++i) {
+          usable = hosts[i].is_string() && IsHostPattern(hosts[i].get<std::string>());
+          if (usable) list.push_back(hosts[i].get<std::string>());
+        }
+        if (usable)
+          rs.http.redirectHosts = std::move(list);
+        else
+          Warn(source +
+               ": \"redirectHosts\" must be a list of host names (\"*.\" and a domain for"
+               " all hosts under it); keeping the built-in list");
+      }
     }
   }
   return c;
