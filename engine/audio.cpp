@@ -2,9 +2,10 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 
 #include "engine/log.h"
+#include "engine/paths.h"
 
 namespace engine {
 namespace {
@@ -44,13 +45,12 @@ class SilentSource : public AudioSource {
 }  // namespace
 
 AudioClipPtr SilentAudio::LoadClip(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[4] = {};
-  if (!in || !in.read(head, 4)) {
+  std::optional<std::string> head = ReadWholeFile(path, 4, nullptr, /*prefix=*/true);
+  if (!head || head->size() < 4) {
     Log::Warning("audio: cannot read the sound " + path);
     return nullptr;
   }
-  if (!KnownContainer(reinterpret_cast<const uint8_t*>(head), 4)) {
+  if (!KnownContainer(reinterpret_cast<const uint8_t*>(head->data()), 4)) {
     Log::Warning("audio: not a WAV or Ogg sound: " + path);
     return nullptr;
   }
