@@ -126,7 +126,17 @@ void GameManager::SetUpGame(const std::string& level, bool dailyChallenge, bool 
   if (auto* b = nextPartBt.get()) b->SetActive(false);
   textEffectIndex = 0;
 
-  SetCurrentLevelData(level, ayaPart);
+  if (!SetCurrentLevelData(level, ayaPart)) {
+    play_ = false;
+    levelSetUpError_ = currentLevelData && !currentLevelData->contentError.empty()
+                           ? currentLevelData->contentError
+                           : "level " + level + " could not be set up";
+    if (board::TesselContainerManager* board = BoardManager()) board->gameObject().SetActive(false);
+    engine::Log::Error(std::string(kTag) + "level " + level +
+                       " is not played: " + levelSetUpError_);
+    return;
+  }
+  levelSetUpError_.clear();
   LoadLayerLevelData();
 
   play_ = true;
@@ -180,11 +190,13 @@ void GameManager::SetUpGame(const std::string& level, bool dailyChallenge, bool 
   SaveData("notDef");
 }
 
-void GameManager::SetCurrentLevelData(const std::string& level, bool ayaPart) {
+bool GameManager::SetCurrentLevelData(const std::string& level, bool ayaPart) {
   if (ayaPart && currentLevelData) {
-    if (!currentLevelData->SetUpPart())
+    if (!currentLevelData->SetUpPart()) {
       engine::Log::Warning(std::string(kTag) + "level " + currentLevelData->ID +
                            " has no part left");
+      return false;
+    }
   } else {
     try {
       loadQuranIndex();
@@ -194,12 +206,12 @@ void GameManager::SetCurrentLevelData(const std::string& level, bool ayaPart) {
     currentLevelData = std::make_unique<content::LevelData>(
         *this, quranIndex_, content::ResourceTextLoader(engine::Resources::Default()),
         scene().random());
-    // A bad identifier or a missing text leaves a record with no words and no board; the log
-    // says why.
-    currentLevelData->SetUp(level);
+    // A bad identifier or a damaged text leaves a record with no words; the log says why.
+    if (!currentLevelData->SetUp(level)) return false;
   }
   if (!makeLevelPositionMode)
     if (SolvedWordsManager* verse = Verse()) verse->createWords(*currentLevelData);
+  return true;
 }
 
 void GameManager::LoadLayerLevelData() {
