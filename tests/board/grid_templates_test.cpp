@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "board/BoardGrid.h"
@@ -127,6 +129,39 @@ TEST(PositionTemplates, EveryShippedTemplateIsAPathOfNeighboursOnTheGrid) {
       }
     }
   }
+}
+
+TEST(PositionTemplates, GivenTheGridTheLoaderRefusesATemplateThatIsNoPathOnIt) {
+  const BoardGrid& g = ShippedGrid();
+  const auto shipped = board::DefaultResourceReader()("LevelPositionTemplates/12/4");
+  ASSERT_TRUE(shipped);
+  const std::vector<board::TesselCell> good = board::ParsePositionTemplate(*shipped).cells;
+  ASSERT_GE(good.size(), 12u);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<board::TesselCell>&)> change;
+    const char* reason;
+  } cases[] = {
+      {"off the grid", [](auto& c) { c[4].y = 99; }, "cell 4 (" /*x*/},
+      {"a cell twice", [](auto& c) { c[6] = c[5]; }, "cell 6 ("},
+      {"a jump", [](auto& c) { std::swap(c[1], c[8]); }, "is no neighbour of the cell before it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<board::TesselCell> cells = good;
+    c.change(cells);
+    const std::string text =
+        board::WrapStrings({board::WrapStrings({board::WrapStrings({board::WrapCells(cells)})})});
+    auto reader = [&](const std::string&) { return std::optional<std::string>(text); };
+    EXPECT_TRUE(board::LoadPositionTemplate(reader, 12, 4).ok());  // well-formed all the same
+    board::TemplateRead t = board::LoadPositionTemplate(reader, 12, 4, &g);
+    EXPECT_FALSE(t.ok());
+    EXPECT_NE(t.error.find("LevelPositionTemplates/12/4: "), std::string::npos) << t.error;
+    EXPECT_NE(t.error.find(c.reason), std::string::npos) << t.error;
+    EXPECT_TRUE(t.cells.empty());
+  }
+  auto reader = [&](const std::string&) { return shipped; };
+  EXPECT_TRUE(board::LoadPositionTemplate(reader, 12, 4, &g).ok());
 }
 
 TEST(PositionTemplates, FolderIsTheLetterCountClampedToTenThroughTwentyFive) {
