@@ -44,6 +44,8 @@ std::string PathOnGridError(const std::vector<TesselCell>& cells, const BoardGri
 
 // Loads template `number` of the folder for `letters`; an error names the resource when it is
 // missing, malformed, holds fewer cells than `letters` or, given the grid, is no path on it.
+// The start-up content check gives the grid; a layer in play does not, and skips a cell off
+// the grid as it always has.
 TemplateRead LoadPositionTemplate(const ResourceReader& read, int letters, int number,
                                   const BoardGrid* grid = nullptr);
 

@@ -46,7 +46,7 @@ std::vector<TesselCell> MakePathOnGrid(const BoardGrid& grid, int letters, engin
 
 std::vector<TesselCell> TesselContainer::TemplateCells(int letters) {
   const int number = scene().random().Range(1, TEMPLATES_PER_SIZE + 1);
-  TemplateRead read = LoadPositionTemplate(readResource, letters, number, grid);
+  TemplateRead read = LoadPositionTemplate(readResource, letters, number);
   if (read.ok()) return std::move(read.cells);
   // Content error: say which resource is broken, then keep the level playable with a path
   // laid on the grid right now.
