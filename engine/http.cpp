@@ -274,6 +274,7 @@ bool FollowRedirect(State& s, std::string& error) {
   s.body.clear();
   s.tooLarge = false;
   s.errorBuffer[0] = '\0';
+  s.refused.clear();
   if (curl_easy_setopt(s.easy, CURLOPT_URL, s.current.c_str()) != CURLE_OK ||
       curl_easy_setopt(s.easy, CURLOPT_TIMEOUT_MS, Milliseconds(left.count())) != CURLE_OK) {
     error = "cannot follow the redirect to " + target;
@@ -287,12 +288,14 @@ HttpResponse Finish(State& s, CURLcode result, std::string redirectError = {}) {
   curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &r.status);
   if (!redirectError.empty()) {
     r.error = std::move(redirectError);
-  } else if (!s.refused.empty()) {
-    r.error = s.refused;
   } else if (s.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
     r.error = "response larger than " + std::to_string(s.options.maxBodyBytes) + " bytes";
   } else if (result != CURLE_OK) {
-    r.error = s.errorBuffer[0] ? s.errorBuffer : curl_easy_strerror(result);
+    // A refused address explains a failed connection; another address of the host may still
+    // have served the transfer, which then stands.
+    r.error = !s.refused.empty() ? s.refused
+              : s.errorBuffer[0] ? s.errorBuffer
+                                 : curl_easy_strerror(result);
   } else if (r.status < 200 || r.status > 299) {
     r.error = "HTTP status " + std::to_string(r.status);
   } else {
