@@ -236,8 +236,7 @@ bool GameManager::SetCurrentLevelData(const std::string& level, bool ayaPart) {
     }
     // Drawn from the scene's generator, so a run with a fixed seed stays reproducible. A bad
     // identifier or a damaged text leaves a record with no words; the log says why.
-    if (!resumed_ && !SetUpRecord(level, uint32_t(scene().random().generator()()), 0))
-      return false;
+    if (!resumed_ && !SetUpRecord(level, uint32_t(scene().random().generator()()), 0)) return false;
   }
   if (!makeLevelPositionMode)
     if (SolvedWordsManager* verse = Verse()) verse->createWords(*currentLevelData);
