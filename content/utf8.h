@@ -1,10 +1,13 @@
-// UTF-8 code point decoding and encoding for the verse texts and word forms.
+// UTF-8 for the verse texts and word forms: the engine's decoder, with broken bytes marked so
+// that they never pass for a letter and are dropped when the text is written again.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/utf8.h"
 
 namespace content {
 
@@ -13,13 +16,16 @@ inline constexpr char32_t kInvalidCodePoint = 0xFFFFFFFFu;
 
 // Decodes the code point at `pos` and advances `pos` past it. Overlong forms, surrogates,
 // values above U+10FFFF and cut sequences give kInvalidCodePoint and advance by one byte.
-char32_t NextCodePoint(std::string_view text, std::size_t& pos);
+inline char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
+  return engine::NextCodePoint(text, pos, kInvalidCodePoint);
+}
 
 // All code points of the text, in order (broken bytes as kInvalidCodePoint).
 std::vector<char32_t> DecodeUtf8(std::string_view text);
 
-// Appends the UTF-8 form of a valid code point; anything else is skipped.
-void AppendUtf8(std::string& out, char32_t cp);
+// Appends the UTF-8 form of a valid code point; anything else (kInvalidCodePoint too) is
+// skipped.
+using engine::AppendUtf8;
 std::string EncodeUtf8(const std::vector<char32_t>& cps);
 
 }  // namespace content

@@ -1,4 +1,4 @@
-// Sections: UTF-8 · fonts (loading, fontconfig) · caches · layout (bidi levels, shaping, line
+// Sections: fonts (loading, fontconfig) · caches · layout (bidi levels, shaping, line
 // breaking, visual order, clusters) · rendering (glyph cache, composition) · queries.
 #include "engine/text.h"
 
@@ -21,71 +21,6 @@
 #include "engine/paths.h"
 
 namespace engine {
-
-// ---------------------------------------------------------------------------------------- UTF-8
-
-std::u32string DecodeUtf8(const std::string& s, std::vector<size_t>* byteOffsets) {
-  std::u32string out;
-  out.reserve(s.size());
-  if (byteOffsets) {
-    byteOffsets->clear();
-    byteOffsets->reserve(s.size() + 1);
-  }
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    char32_t cp = 0xFFFD;
-    size_t used = 1;
-    if (len == 1) {
-      cp = c;
-    } else if (len > 1 && i + len <= s.size()) {
-      char32_t v = c & (0xFF >> (len + 1));
-      bool good = true;
-      for (size_t k = 1; k < len; ++k) {
-        unsigned char cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) {
-          good = false;
-          break;
-        }
-        v = (v << 6) | (cc & 0x3F);
-      }
-      static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-      if (good && v >= kMin[len] && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF)) {
-        cp = v;
-        used = len;
-      }
-    }
-    if (byteOffsets) byteOffsets->push_back(i);
-    out.push_back(cp);
-    i += used;
-  }
-  if (byteOffsets) byteOffsets->push_back(s.size());
-  return out;
-}
-
-std::string EncodeUtf8(const std::u32string& s) {
-  std::string out;
-  out.reserve(s.size() * 2);
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      out.push_back(char(c));
-    } else if (c < 0x800) {
-      out.push_back(char(0xC0 | (c >> 6)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(char(0xE0 | (c >> 12)));
-      out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(char(0xF0 | (c >> 18)));
-      out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
 
 // ---------------------------------------------------------------------------------------- fonts
 

@@ -17,6 +17,7 @@
 
 #include "engine/math.h"
 #include "engine/render.h"
+#include "engine/utf8.h"
 
 namespace engine {
 
@@ -161,9 +162,5 @@ class TextEngine {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// Code points of a UTF-8 string; a broken sequence reads as U+FFFD and consumes one byte.
-std::u32string DecodeUtf8(const std::string& s, std::vector<size_t>* byteOffsets = nullptr);
-std::string EncodeUtf8(const std::u32string& s);
 
 }  // namespace engine
