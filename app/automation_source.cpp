@@ -1,7 +1,5 @@
 #include "app/automation_source.h"
 
-#include <typeindex>
-
 #include "app/game_scene.h"
 #include "board/BoardLetter.h"
 #include "board/TesselContainer.h"
@@ -22,11 +20,6 @@ namespace hexaya {
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-board::TesselContainerManager* Board(engine::Scene& scene) {
-  return static_cast<board::TesselContainerManager*>(
-      scene.Registered(std::type_index(typeid(board::TesselContainerManager))));
-}
 
 // The hidden words of a list, fillers left out; only those found with `foundOnly`.
 Json Words(const content::WordList& list, bool foundOnly) {
@@ -86,11 +79,10 @@ Json GameAutomationSource::State() const {
   s["screen"] = ScreenId();
   const level::GameManager* gm = session_.objects().gameManager;
   if (!gm)  // a level opened on its own (--level) has no session around it
-    gm = static_cast<const level::GameManager*>(
-        scene_.Registered(std::type_index(typeid(level::GameManager))));
+    gm = scene_.Find<level::GameManager>();
   const content::LevelData* level = gm ? gm->GetCurrentLevelData() : nullptr;
   s["level"] = level ? Json(level->ID) : Json(nullptr);
-  const board::TesselContainerManager* board = Board(scene_);
+  const board::TesselContainerManager* board = scene_.Find<board::TesselContainerManager>();
   const board::TesselContainer* layer = board ? board->GetCurrentTesselLayer() : nullptr;
   s["layer_words"] = layer ? Words(layer->wordDatas, false) : Json::array();
   s["words"] = level ? Words(level->wordsInLevel, false) : Json::array();
@@ -132,7 +124,7 @@ bool GameAutomationSource::Busy() const {
   if (AnyActive<board::MoveTo>(root, [](const board::MoveTo& m) { return m.needUpdate; }))
     return true;
   // The boards' opening and hand-over steps (their animations themselves are routines).
-  if (const board::TesselContainerManager* board = Board(scene_))
+  if (const board::TesselContainerManager* board = scene_.Find<board::TesselContainerManager>())
     return board->gameState != board::GameState::NONE &&
            board->gameState != board::GameState::MAKE_LEVEL_POSITION;
   return false;

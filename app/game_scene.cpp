@@ -360,6 +360,7 @@ std::string GameSession::StatisticsText() const {
 
 bool GameSession::Build(engine::Scene& scene, std::string* error) {
   scene_ = &scene;
+  scene.builtIn = "app/game_scene.cpp, GameSession::Build";
   const engine::Resources& resources = engine::Resources::Default();
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -388,6 +389,8 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   SceneObject* gameScreenObj = &game.screen->gameObject();
   auto* screenManager = game.screens;
   screenManager->homeScreenId = kMenuScreen;
+  screenManager->splashScreenId = kSplashScreen;
+  screenManager->popupsClosedByBack = {screens::WinPopup::kPopupId};
   game.screen->refreshSettingsPopup = [this] { RefreshSettingsPopup(); };
 
   // ---- screens, under the game screen so the header and popups stay on top ----

@@ -44,6 +44,8 @@ void BuildMenu(engine::Scene& scene, const level::GameScreen& game) {
   auto* menu = menuObj->AddComponent<ScreenObjFrameWork::ScreenObj>();
   menu->id = "menu";
   game.screens->screens.push_back(menu);
+  game.screens->homeScreenId = menu->id;
+  game.screens->popupsClosedByBack = {level::GameManager::kWinPopup};
 
   SceneObject* title = menuObj->AddChild("Title");
   title->rect.sizeDelta = {1000, 200};
@@ -82,6 +84,7 @@ void BuildMenu(engine::Scene& scene, const level::GameScreen& game) {
 }  // namespace
 
 bool BuildLevelScene(engine::Scene& scene, AppContext& app, std::string* error) {
+  scene.builtIn = "app/level_scene.cpp, BuildLevelScene";
   level::GameScreenSetup setup;
   setup.audio = app.audio;
   level::GameScreen game = level::BuildGameScreen(scene, setup);

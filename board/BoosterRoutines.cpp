@@ -1,7 +1,6 @@
 // The layer's part of the boosters: the full-word reveal and one step of the guided help.
 // Both run as routines started by the booster side (on the booster manager or the level
 // controller), so every wait is followed by a check that the layer and its cells still exist.
-#include <typeindex>
 
 #include "board/TesselContainer.h"
 #include "board/effects/CurveMove.h"
@@ -11,12 +10,6 @@
 
 namespace board {
 namespace {
-
-EffectManager* Effects(engine::Scene& scene) {
-  if (auto* c = scene.Registered(std::type_index(typeid(EffectManager))))
-    return static_cast<EffectManager*>(c);
-  return scene.FindObjectOfType<EffectManager>();
-}
 
 ILayerBoosterHost& NoHost() {
   static ILayerBoosterHost none;
@@ -65,7 +58,7 @@ engine::Routine TesselContainer::BoosterShowFullWordOnLayer(engine::Vec2 positio
     if (!isHelp) {
       co_await engine::WaitSeconds{FULL_WORD_STEP_SECONDS};
       if (!self || !cellRef) co_return;
-      EffectManager* effects = Effects(scene());
+      EffectManager* effects = scene().Find<EffectManager>();
       CurveMove* trail = effects ? effects->RegisterTrail() : nullptr;
       const engine::Ref<TesselContainer> layerRef = self;
       auto arrive = [cellRef, layerRef, trailRef = engine::Ref<CurveMove>(trail)] {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeindex>
 
 #include "board/MakePositionCreateFile.h"
 #include "board/effects/EffectManager.h"
@@ -16,14 +15,6 @@ namespace board {
 namespace {
 
 constexpr const char* kTag = "[TesselContainerManager] ";
-
-// The scene's one instance of T, without the warning of Instance() when the scene has none
-// (a board played without effects or templates is fine).
-template <class T>
-T* Optional(engine::Scene& scene) {
-  if (auto* c = scene.Registered(std::type_index(typeid(T)))) return static_cast<T*>(c);
-  return scene.FindObjectOfType<T>();
-}
 
 // Passes the touches on a board area that is not the manager's own object (nor below it)
 // on to the manager.
@@ -105,7 +96,7 @@ engine::SceneObject& TesselContainerManager::TouchMarker() {
 }
 
 void TesselContainerManager::HideAllArrowDirection() {
-  if (auto* effects = Optional<EffectManager>(scene())) effects->HideAllArrowDirection();
+  if (auto* effects = scene().Find<EffectManager>()) effects->HideAllArrowDirection();
 }
 
 // -------------------------------------------------------------------- Set-up and reports
@@ -156,7 +147,7 @@ TesselContainer* TesselContainerManager::RegisterTesselContainer() {
   if (!layer) {
     const engine::Template* tmpl = &tesselContainerTemplate;
     if (!*tmpl)
-      if (auto* templates = Optional<TemplateContainer>(scene()))
+      if (auto* templates = scene().Find<TemplateContainer>())
         tmpl = &templates->tesselContainerTemplate;
     if (!*tmpl) {
       engine::Log::Error(std::string(kTag) + "no layer template to clone");

@@ -1,7 +1,5 @@
 #include "boosters/BoosterManager.h"
 
-#include <typeindex>
-
 #include "board/TesselContainerManager.h"
 #include "board/effects/WorldSpace.h"
 #include "engine/log.h"
@@ -10,12 +8,6 @@
 
 namespace boosters {
 namespace {
-
-template <class T>
-T* Optional(engine::Scene& scene) {
-  if (auto* c = scene.Registered(std::type_index(typeid(T)))) return static_cast<T*>(c);
-  return scene.FindObjectOfType<T>(true);
-}
 
 int32_t* CountField(player::DataInGame& data, BoosterType type) {
   switch (type) {
@@ -40,21 +32,21 @@ void BoosterManager::Start() { UpdateAllBoosterText(); }
 
 level::GameManager* BoosterManager::GameManagerRef() const {
   if (auto* gm = gameManager.get()) return gm;
-  return Optional<level::GameManager>(scene());
+  return scene().Find<level::GameManager>();
 }
 
 level::WordHintTileManager* BoosterManager::HintRows() const {
   if (auto* h = wordHintTileManager.get()) return h;
   if (level::GameManager* gm = GameManagerRef())
     if (auto* h = gm->wordHintTileManager.get()) return h;
-  return Optional<level::WordHintTileManager>(scene());
+  return scene().Find<level::WordHintTileManager>();
 }
 
 board::TesselContainer* BoosterManager::CurrentLayer() const {
   if (currentLayer) return currentLayer();
   level::GameManager* gm = GameManagerRef();
   board::TesselContainerManager* board = gm ? gm->tesselContainerManager.get() : nullptr;
-  if (!board) board = Optional<board::TesselContainerManager>(scene());
+  if (!board) board = scene().Find<board::TesselContainerManager>();
   return board ? board->GetCurrentTesselLayer() : nullptr;
 }
 

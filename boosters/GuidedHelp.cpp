@@ -1,7 +1,5 @@
 #include "boosters/GuidedHelp.h"
 
-#include <typeindex>
-
 #include "boosters/BoosterManager.h"
 #include "level/GameManager.h"
 #include "ui/screen_obj.h"
@@ -55,10 +53,7 @@ void GuidedHelp::useHelpEvent(level::HelpUseKind kind) {
 }
 
 bool GuidedHelp::IsGameScreenShown() const {
-  engine::Scene& scene = owner_.scene();
-  auto* c = scene.Registered(std::type_index(typeid(ScreenObjFrameWork::ScreenObjManager)));
-  auto* screens = c ? static_cast<ScreenObjFrameWork::ScreenObjManager*>(c)
-                    : scene.FindObjectOfType<ScreenObjFrameWork::ScreenObjManager>(true);
+  auto* screens = owner_.scene().Find<ScreenObjFrameWork::ScreenObjManager>();
   // A scene without screens is the game screen alone.
   return !screens || screens->CurrentScreenId() == level::GameManager::kGameScreen;
 }

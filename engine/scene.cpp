@@ -1,6 +1,9 @@
 #include "engine/scene.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/log.h"
 
@@ -473,6 +476,20 @@ bool Scene::Register(std::type_index type, Component* c) {
 void Scene::Unregister(std::type_index type, Component* c) {
   auto it = registry_.find(type);
   if (it != registry_.end() && it->second == c) registry_.erase(it);
+}
+
+void Scene::ReportMissing(const std::type_info& type) {
+  if (!reportedMissing_.insert(std::type_index(type)).second) return;
+  Log::Error("[Scene] no " + TypeName(type) +
+             " in the scene; it is added where the scene is built" +
+             (builtIn.empty() ? std::string() : " (" + builtIn + ")"));
+}
+
+std::string TypeName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
 size_t Scene::ObjectCount() const {

@@ -12,7 +12,9 @@
 #include <mutex>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/events.h"
@@ -266,6 +268,25 @@ class Scene {
     return root_->GetComponentInChildren<T>(includeInactive);
   }
 
+  // The scene's one T: the registered instance, else the first live T in tree order (inactive
+  // objects included, so a popup not shown yet is found). Find is for parts a scene may lack
+  // and returns null without a word; Get is for parts every built scene has and, when T is
+  // missing, logs once which type it is and where the scene is built (builtIn).
+  template <class T>
+  T* Find() const {
+    if (Component* c = Registered(std::type_index(typeid(T)))) return static_cast<T*>(c);
+    return root_->GetComponentInChildren<T>(true);
+  }
+  template <class T>
+  T* Get() {
+    T* found = Find<T>();
+    if (!found) ReportMissing(typeid(T));
+    return found;
+  }
+  // Where the scene's parts are added, named by the message of a failed Get (the builder that
+  // made the scene sets it).
+  std::string builtIn;
+
   // One-instance registry, keyed by type.
   Component* Registered(std::type_index type) const;
   bool Register(std::type_index type, Component* c);
@@ -288,6 +309,7 @@ class Scene {
   void LayoutTree(SceneObject& o);
   void DrawTree(SceneObject& o, const DrawContext& parent, SubtreeState state);
   void ForEachActive(SceneObject& o, const std::function<void(Component&)>& f);
+  void ReportMissing(const std::type_info& type);
 
   Vec2 canvasSize_;
   std::unique_ptr<SceneObject> root_;
@@ -300,6 +322,7 @@ class Scene {
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   std::unordered_map<std::type_index, Component*> registry_;
+  std::unordered_set<std::type_index> reportedMissing_;
   mutable std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
   bool tearingDown_ = false;
@@ -307,5 +330,8 @@ class Scene {
 
 // A template is a factory that builds an object under a parent (a clone of a prefab).
 using Template = std::function<SceneObject*(SceneObject* parent)>;
+
+// The readable (demangled) name of a type, for the log.
+std::string TypeName(const std::type_info& type);
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "level/GameManager.h"
 
 #include <algorithm>
-#include <typeindex>
 
 #include "content/localization_helper.h"
 #include "engine/log.h"
@@ -17,14 +16,6 @@ namespace level {
 namespace {
 
 constexpr const char* kTag = "[GameManager] ";
-
-// The scene's one instance of T without the warning of Instance(): a game screen built
-// without one of its displays still plays.
-template <class T>
-T* Optional(engine::Scene& scene) {
-  if (auto* c = scene.Registered(std::type_index(typeid(T)))) return static_cast<T*>(c);
-  return scene.FindObjectOfType<T>(true);
-}
 
 // "{0} - {1}" style formatting with positional arguments.
 std::string Format(const std::string& pattern, const std::vector<std::string>& args) {
@@ -67,7 +58,7 @@ void GameManager::Awake() {
 
 board::TesselContainerManager* GameManager::BoardManager() const {
   if (auto* m = tesselContainerManager.get()) return m;
-  return Optional<board::TesselContainerManager>(scene());
+  return scene().Find<board::TesselContainerManager>();
 }
 
 board::TesselContainer* GameManager::CurrentLayer() const {
@@ -77,22 +68,22 @@ board::TesselContainer* GameManager::CurrentLayer() const {
 
 SolvedWordsManager* GameManager::Verse() const {
   if (auto* v = solvedWordsManager.get()) return v;
-  return Optional<SolvedWordsManager>(scene());
+  return scene().Find<SolvedWordsManager>();
 }
 
 WordHintTileManager* GameManager::HintRows() const {
   if (auto* h = wordHintTileManager.get()) return h;
-  return Optional<WordHintTileManager>(scene());
+  return scene().Find<WordHintTileManager>();
 }
 
 ShowWordSelected* GameManager::Selected() const {
   if (auto* s = showWordSelected.get()) return s;
-  return Optional<ShowWordSelected>(scene());
+  return scene().Find<ShowWordSelected>();
 }
 
 TextShowEffect* GameManager::Praise() const {
   if (auto* t = textShowEffect.get()) return t;
-  return Optional<TextShowEffect>(scene());
+  return scene().Find<TextShowEffect>();
 }
 
 LevelBoosters& GameManager::Boosters() {
@@ -104,7 +95,7 @@ LevelBoosters& GameManager::Boosters() {
 LevelSound& GameManager::Sound() { return sound ? *sound : defaultSound_; }
 
 std::string GameManager::CurrentScreenId() const {
-  auto* screens = Optional<ScreenObjFrameWork::ScreenObjManager>(scene());
+  auto* screens = scene().Find<ScreenObjFrameWork::ScreenObjManager>();
   // A scene without screens is the game screen alone (tests, the board shot).
   return screens ? screens->CurrentScreenId() : std::string(kGameScreen);
 }
@@ -450,7 +441,7 @@ void GameManager::WinAfterDelay() {
   const int parts = record ? std::max<int>(int(record->partArray.size()), 1) : 1;
   const int ayat = record ? std::max<int>(int(record->joinedAyat.size()), 1) : 1;
   AnalyticsHook().EventLevelEnd(LevelPosition(), parts, ayat);
-  if (auto* popups = PopUpFrameWork::PopupManager::instance.get()) popups->Show(kWinPopup);
+  if (auto* popups = scene().Get<PopUpFrameWork::PopupManager>()) popups->Show(kWinPopup);
   ++winsShown_;
   if (SolvedWordsManager* verse = Verse()) verse->ShowFullAya();
 }
@@ -477,7 +468,7 @@ void GameManager::ShowHeaderInfor(const std::vector<std::string>& infors) {
 }
 
 void GameManager::SuraStartMessage(bool show) {
-  auto* popups = PopUpFrameWork::PopupManager::instance.get();
+  auto* popups = scene().Get<PopUpFrameWork::PopupManager>();
   if (!show) {
     if (popups) popups->Hide(kSuraStartPopup);
     return;

@@ -1,7 +1,5 @@
 #include "level/GameScreenBuilder.h"
 
-#include <typeindex>
-
 #include "board/TesselLayerBuilder.h"
 #include "board/effects/CurveMove.h"
 #include "board/effects/EffectManager.h"
@@ -44,12 +42,6 @@ constexpr const char* kNextPartText =
 constexpr const char* kNextAyaText =
     "\u0627\u0644\u0622\u064A\u0629 \u0627\u0644\u062A\u0627\u0644\u064A\u0629";
 constexpr const char* kWinTitle = "\u0623\u062D\u0633\u0646\u062A";
-
-template <class T>
-T* Registered(engine::Scene& scene) {
-  if (auto* c = scene.Registered(std::type_index(typeid(T)))) return static_cast<T*>(c);
-  return scene.FindObjectOfType<T>(true);
-}
 
 SceneObject* Child(SceneObject& parent, const std::string& name, Vec2 size, Vec2 position = {}) {
   SceneObject* o = parent.AddChild(name);
@@ -132,15 +124,15 @@ void GameScreenObj::Hide(bool back, bool immediate) {
     gm->VisibleShowObjOnMenu(false);
     gm->VisibleShowObjOnGame(true);
   }
-  if (auto* effects = Registered<board::EffectManager>(scene())) effects->HideAllTrail();
+  if (auto* effects = scene().Find<board::EffectManager>()) effects->HideAllTrail();
   board::TesselContainerManager* board = gm ? gm->tesselContainerManager.get() : nullptr;
-  if (!board) board = Registered<board::TesselContainerManager>(scene());
+  if (!board) board = scene().Find<board::TesselContainerManager>();
   if (board) {
     if (board::TesselContainer* layer = board->GetCurrentTesselLayer()) layer->Reset();
     board->Reset();
   }
   if (gm) gm->ShowHeaderInfor({""});
-  if (auto* popups = PopUpFrameWork::PopupManager::instance.get())
+  if (auto* popups = scene().Get<PopUpFrameWork::PopupManager>())
     popups->Hide(GameManager::kWinPopup);
   ScreenObj::Hide(back, immediate);
 }
@@ -179,9 +171,9 @@ GameScreen BuildGameScreen(engine::Scene& scene, const GameScreenSetup& setup) {
     return out;
   }
 
-  auto* sprites = Registered<board::SpriteManager>(scene);
+  auto* sprites = scene.Find<board::SpriteManager>();
   if (!sprites) sprites = managers->AddChild("SpriteManager")->AddComponent<board::SpriteManager>();
-  auto* templates = Registered<board::TemplateContainer>(scene);
+  auto* templates = scene.Find<board::TemplateContainer>();
   if (!templates)
     templates = managers->AddChild("TemplateContainer")->AddComponent<board::TemplateContainer>();
   board::InstallEffectTemplates(*templates);
@@ -216,7 +208,7 @@ GameScreen BuildGameScreen(engine::Scene& scene, const GameScreenSetup& setup) {
   out.board = boardManager;
 
   // Drawn over the board: the arrows of the selection and the booster trails.
-  if (!Registered<board::EffectManager>(scene))
+  if (!scene.Find<board::EffectManager>())
     Stretched(*screenObj, "Effects")->AddComponent<board::EffectManager>();
 
   SceneObject* praiseArea = Child(*screenObj, "PraiseArea", {760, 220}, {0, GAME_BOARD_Y});
@@ -247,7 +239,7 @@ GameScreen BuildGameScreen(engine::Scene& scene, const GameScreenSetup& setup) {
   gm->textInfors = {AddText(*line1, "", "ui", 46, kCream), AddText(*line2, "", "ui", 34, kGold)};
 
   // ---- popups ----
-  auto* popups = PopUpFrameWork::PopupManager::instance.get();
+  auto* popups = scene.Find<PopUpFrameWork::PopupManager>();
   if (!popups) popups = Stretched(*canvas, "Popups")->AddComponent<PopUpFrameWork::PopupManager>();
   out.popups = popups;
   SceneObject* popupParent = &popups->gameObject();
@@ -292,7 +284,7 @@ GameScreen BuildGameScreen(engine::Scene& scene, const GameScreenSetup& setup) {
   popups->popupInfos.push_back({GameManager::kWinPopup, win});
 
   // ---- screens ----
-  auto* screens = Registered<ScreenObjFrameWork::ScreenObjManager>(scene);
+  auto* screens = scene.Find<ScreenObjFrameWork::ScreenObjManager>();
   if (!screens) {
     screens = managers->AddChild("ScreenObjManager")
                   ->AddComponent<ScreenObjFrameWork::ScreenObjManager>();
@@ -303,6 +295,7 @@ GameScreen BuildGameScreen(engine::Scene& scene, const GameScreenSetup& setup) {
     auto* splash = splashObj->AddComponent<ScreenObjFrameWork::ScreenObj>();
     splash->id = "Splash";
     screens->screens.push_back(splash);
+    screens->splashScreenId = splash->id;
   }
   screens->screens.push_back(screen);
   out.screens = screens;

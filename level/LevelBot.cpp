@@ -11,8 +11,8 @@
 namespace level {
 namespace {
 
-PopUpFrameWork::Popup* PopupShowing(const char* id) {
-  auto* popups = PopUpFrameWork::PopupManager::instance.get();
+PopUpFrameWork::Popup* PopupShowing(const engine::Scene& scene, const char* id) {
+  auto* popups = scene.Find<PopUpFrameWork::PopupManager>();
   PopUpFrameWork::Popup* p = popups ? popups->GetPopupById(id) : nullptr;
   return p && p->isShowing ? p : nullptr;
 }
@@ -95,7 +95,7 @@ bool LevelBot::BoardReady() const {
   return manager && manager->TakesTouches();
 }
 
-bool LevelBot::WinShown() const { return PopupShowing(GameManager::kWinPopup) != nullptr; }
+bool LevelBot::WinShown() const { return PopupShowing(scene_, GameManager::kWinPopup) != nullptr; }
 
 LevelBot::Result LevelBot::PlayToWin(const Options& options) {
   Result result;
@@ -115,7 +115,7 @@ LevelBot::Result LevelBot::PlayToWin(const Options& options) {
       result.won = true;
       return finish(result);
     }
-    if (PopUpFrameWork::Popup* sura = PopupShowing(GameManager::kSuraStartPopup)) {
+    if (PopUpFrameWork::Popup* sura = PopupShowing(scene_, GameManager::kSuraStartPopup)) {
       // A finger taps the message away.
       Tap(sura->gameObject().CanvasPosition());
       RunFor(0.1f);

@@ -1,7 +1,6 @@
 #include "level/SolvedWordsManager.h"
 
 #include <algorithm>
-#include <typeindex>
 
 #include "board/Letters.h"
 #include "board/effects/TemplateContainer.h"
@@ -18,12 +17,12 @@ using engine::SceneObject;
 
 namespace {
 
-// The registered template holder's template when it has one, else the stock one.
+// The scene's template holder's template when it has one, else the stock one.
 const engine::Template& Pick(engine::Scene& scene,
                              engine::Template board::TemplateContainer::*field,
                              const engine::Template& stock) {
-  if (auto* c = scene.Registered(std::type_index(typeid(board::TemplateContainer)))) {
-    const engine::Template& t = static_cast<board::TemplateContainer*>(c)->*field;
+  if (auto* c = scene.Find<board::TemplateContainer>()) {
+    const engine::Template& t = c->*field;
     if (t) return t;
   }
   return stock;

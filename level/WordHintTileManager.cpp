@@ -1,7 +1,6 @@
 #include "level/WordHintTileManager.h"
 
 #include <algorithm>
-#include <typeindex>
 
 #include "board/Letters.h"
 #include "board/effects/SpriteManager.h"
@@ -16,11 +15,6 @@ namespace level {
 using engine::SceneObject;
 
 namespace {
-
-board::TemplateContainer* Templates(engine::Scene& scene) {
-  return static_cast<board::TemplateContainer*>(
-      scene.Registered(std::type_index(typeid(board::TemplateContainer))));
-}
 
 // A row taken from the pool shows at full opacity, whatever fade the last level left on it.
 void ShowOpaque(SceneObject& row) {
@@ -85,7 +79,7 @@ WordHintTile* WordHintContainer::RegisterWordHintTile() {
   if (!holder) holder = &gameObject();
   const engine::Template* tmpl = &wordHintTileTemplate;
   if (!*tmpl) {
-    board::TemplateContainer* templates = Templates(scene());
+    board::TemplateContainer* templates = scene().Find<board::TemplateContainer>();
     tmpl = templates && templates->wordHintTileTemplate ? &templates->wordHintTileTemplate
                                                         : &StockWordHintTile();
   }
@@ -174,14 +168,14 @@ void WordHintTileManager::Awake() {
 
 const engine::Template& WordHintTileManager::RowTemplate() const {
   if (rowContainerTemplate) return rowContainerTemplate;
-  board::TemplateContainer* templates = Templates(scene());
+  board::TemplateContainer* templates = scene().Find<board::TemplateContainer>();
   if (templates && templates->rowContainerTemplate) return templates->rowContainerTemplate;
   return StockRowContainer();
 }
 
 const engine::Template& WordHintTileManager::ContainerTemplate() const {
   if (wordHintContainerTemplate) return wordHintContainerTemplate;
-  board::TemplateContainer* templates = Templates(scene());
+  board::TemplateContainer* templates = scene().Find<board::TemplateContainer>();
   if (templates && templates->wordHintContainerTemplate)
     return templates->wordHintContainerTemplate;
   return StockWordHintContainer();

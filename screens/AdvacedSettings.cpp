@@ -80,7 +80,7 @@ void AdvacedSettings::switchRange(const std::string& rng) {
     // The player picks an aya of the whole Quran from the sura list and reads on in order;
     // nothing changes until the pick.
     LevelsScreenObj* levels = levelsScreen.get();
-    if (!levels) levels = scene().FindObjectOfType<LevelsScreenObj>(true);
+    if (!levels) levels = scene().Find<LevelsScreenObj>();
     if (!levels) {
       engine::Log::Error("[AdvacedSettings] no levels screen; \"Custom\" opens nothing");
       return;

@@ -1,7 +1,5 @@
 #include "screens/SettingsPopup.h"
 
-#include <typeindex>
-
 #include "engine/log.h"
 #include "engine/rtl_text.h"
 #include "engine/textbox.h"
@@ -15,33 +13,23 @@ namespace screens {
 
 // ---------------------------------------------------------------------------- SettingPopup
 
-namespace {
-
-// The registered one-instance component of type T, without the warning of Instance().
-template <class T>
-T* InScene(engine::Scene& scene) {
-  return static_cast<T*>(scene.Registered(std::type_index(typeid(T))));
-}
-
-}  // namespace
-
 player::DataInGame* SettingPopup::Data() const {
   if (dataInGame) return dataInGame;
-  if (auto* game = InScene<level::GameManager>(scene())) return &game->GetDataInGame();
+  if (auto* game = scene().Find<level::GameManager>()) return &game->GetDataInGame();
   return nullptr;
 }
 
 void SettingPopup::SaveData() {
   if (saveData)
     saveData(kSaveTag);
-  else if (auto* game = InScene<level::GameManager>(scene()))
+  else if (auto* game = scene().Find<level::GameManager>())
     game->SaveData(kSaveTag);
 }
 
 void SettingPopup::MuteSource(bool sound) {
   if (muteSource)
     muteSource(sound);
-  else if (auto* sounds = InScene<SoundManager>(scene()))
+  else if (auto* sounds = scene().Find<SoundManager>())
     sounds->MuteSource(sound);
 }
 
@@ -149,7 +137,7 @@ void SettingPopup::OnEventChapter() {
   // The levels screen puts its own localized title over this when it shows.
   if (showHeaderInfor)
     showHeaderInfor({"levels"});
-  else if (auto* game = InScene<level::GameManager>(scene()))
+  else if (auto* game = scene().Find<level::GameManager>())
     game->ShowHeaderInfor({"levels"});
   ShowScreen("levels");
 }
@@ -161,8 +149,7 @@ void SettingPopup::OnEventSettings() { ShowScreen("settings"); }
 
 ShareHelper* SettingPopup::Share() {
   if (ShareHelper* h = shareHelper.get()) return h;
-  if (ShareHelper* h = InScene<ShareHelper>(scene())) return h;
-  return scene().FindObjectOfType<ShareHelper>();
+  return scene().Find<ShareHelper>();
 }
 
 void SettingPopup::ShareBut() {

@@ -1,7 +1,6 @@
 #include "screens/ShareHelper.h"
 
 #include <nlohmann/json.hpp>
-#include <typeindex>
 
 #include "engine/log.h"
 #include "engine/rtl_text.h"
@@ -80,8 +79,7 @@ AppLinks LoadAppLinks(const engine::Resources& resources) {
 
 std::string ShareHelper::LevelPosition() const {
   if (levelPosition) return levelPosition();
-  auto* game = static_cast<level::GameManager*>(
-      scene().Registered(std::type_index(typeid(level::GameManager))));
+  auto* game = scene().Find<level::GameManager>();
   const content::LevelData* level = game ? game->GetCurrentLevelData() : nullptr;
   if (!level) return {};
   // A joined group is reported by its first aya.

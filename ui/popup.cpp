@@ -64,12 +64,10 @@ void Popup::Hide(bool cancelled, const PopupData& outData) {
 void Popup::HideWithAction(const std::string& action) { Hide(false, PopupData{action}); }
 
 void Popup::OnHiding() {
-  if (PopupManager* m = PopupManager::instance.get()) m->OnPopupHiding(this);
+  if (PopupManager* m = scene().Find<PopupManager>()) m->OnPopupHiding(this);
 }
 
 // ------------------------------------------------------------------------------- PopupManager
-
-void PopupManager::Awake() { instance = this; }
 
 void PopupManager::Start() {
   for (auto& info : popupInfos)

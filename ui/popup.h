@@ -59,15 +59,13 @@ class Popup : public UIComponent {
   void HideWithAction(const std::string& action);
 };
 
-class PopupManager : public ScreenObjFrameWork::ComponentBase {
+// The scene's one popup manager, registered when it is created (scene.Find / scene.Get).
+class PopupManager : public ScreenObjFrameWork::SingletonComponent<PopupManager> {
  public:
   struct PopupInfo {
     std::string popupId;
     engine::Ref<Popup> popup;
   };
-
-  // Set when the manager is created.
-  static inline engine::Ref<PopupManager> instance;
 
   std::vector<PopupInfo> popupInfos;
   std::vector<engine::Ref<Popup>> activePopups;  // in the order they were shown
@@ -86,7 +84,6 @@ class PopupManager : public ScreenObjFrameWork::ComponentBase {
   Popup* GetPopupById(const std::string& id) const;
 
  protected:
-  void Awake() override;
   void Start() override;
 
  private:

@@ -68,8 +68,7 @@ void ScreenObj::RunTransition(bool show, bool back, bool immediate, TransitionIn
 }
 
 void ScreenObj::ReportEnterPage(const std::string& page) {
-  auto* m =
-      static_cast<ScreenObjManager*>(scene().Registered(std::type_index(typeid(ScreenObjManager))));
+  auto* m = scene().Find<ScreenObjManager>();
   if (m && m->onEnterPage) m->onEnterPage(page);
 }
 
@@ -117,8 +116,14 @@ void ScreenObjManager::Back(const std::string& screenId) {
   }
   if (screenId.empty()) return;
   Show(screenId, true, false);
-  if (auto* popups = PopUpFrameWork::PopupManager::instance.get()) popups->Hide("win");
+  HidePopupsClosedByBack();
   backStack.pop_back();
+}
+
+void ScreenObjManager::HidePopupsClosedByBack() {
+  if (popupsClosedByBack.empty()) return;
+  if (auto* popups = scene().Find<PopUpFrameWork::PopupManager>())
+    for (const std::string& id : popupsClosedByBack) popups->Hide(id);
 }
 
 void ScreenObjManager::Home() {
@@ -137,18 +142,18 @@ void ScreenObjManager::Start() {
     s->gameObject().SetActive(true);
     s->Hide(false, true);
   }
-  Show("Splash");
+  Show(splashScreenId);
 }
 
 void ScreenObjManager::Update(float) {
   if (!scene().backKeyPressed) return;
-  if (CurrentScreenId() == "menu") {
+  if (CurrentScreenId() == homeScreenId) {
     engine::Log::Info("Quit Game");
     scene().quitRequested = true;
     return;
   }
-  if (auto* popups = PopUpFrameWork::PopupManager::instance.get()) popups->Hide("win");
-  Show("menu");
+  HidePopupsClosedByBack();
+  Show(homeScreenId);
 }
 
 }  // namespace ScreenObjFrameWork

@@ -52,9 +52,15 @@ class ScreenObj : public ComponentBase {
   engine::Ref<engine::FadeGroup> canvasGroup_;
 };
 
+// The game names its screens and popups: the builder of the scene sets the ids below.
 class ScreenObjManager : public SingletonComponent<ScreenObjManager> {
  public:
-  std::string homeScreenId = "main";
+  // The screen the back key goes to, and on which it quits.
+  std::string homeScreenId;
+  // The screen shown when the manager starts.
+  std::string splashScreenId;
+  // The popups that going back (the back key, Back) hides with the screen it leaves.
+  std::vector<std::string> popupsClosedByBack;
   std::vector<engine::Ref<ScreenObj>> screens;
   std::vector<std::string> backStack;
   engine::Ref<ScreenObj> currentScreen;
@@ -65,7 +71,7 @@ class ScreenObjManager : public SingletonComponent<ScreenObjManager> {
   std::function<void(const std::string& page)> onEnterPage;
 
   std::string CurrentScreenId() const;
-  bool MainScreen() const { return CurrentScreenId() == "menu"; }
+  bool MainScreen() const { return CurrentScreenId() == homeScreenId; }
   const std::string& HomeScreenId() const { return homeScreenId; }
 
   // Shows the screen unless it is current already (the call all game code uses).
@@ -81,6 +87,9 @@ class ScreenObjManager : public SingletonComponent<ScreenObjManager> {
  protected:
   void Start() override;
   void Update(float dt) override;
+
+ private:
+  void HidePopupsClosedByBack();
 };
 
 }  // namespace ScreenObjFrameWork

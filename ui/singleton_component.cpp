@@ -1,22 +1,10 @@
 #include "ui/singleton_component.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-
 namespace ScreenObjFrameWork::detail {
 
 engine::Ref<engine::SceneObject>& SingletonRoot() {
   static engine::Ref<engine::SceneObject> root;
   return root;
-}
-
-std::string TypeName(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(
-      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
 }  // namespace ScreenObjFrameWork::detail

@@ -26,8 +26,6 @@ class ComponentBase : public engine::Component {
 namespace detail {
 // The root of the scene the one-instance components belong to; reads empty once it is gone.
 engine::Ref<engine::SceneObject>& SingletonRoot();
-// Readable name of a type, for the log.
-std::string TypeName(const std::type_info& type);
 }  // namespace detail
 
 template <class T>
@@ -69,7 +67,7 @@ class SingletonComponent : public ComponentBase {
     engine::Component* existing = scene().Registered(std::type_index(typeid(T)));
     if (existing && existing != this) {
       engine::Log::Warning("[SingletonComponent] Instance already set for type " +
-                           detail::TypeName(typeid(T)));
+                           engine::TypeName(typeid(T)));
       return false;
     }
     scene().Register(std::type_index(typeid(T)), this);
@@ -80,7 +78,7 @@ class SingletonComponent : public ComponentBase {
  private:
   static void WarnNull() {
     engine::Log::Warning("[SingletonComponent] Returning null instance for component of type " +
-                         detail::TypeName(typeid(T)) + ".");
+                         engine::TypeName(typeid(T)) + ".");
   }
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <typeindex>
 
 #include "board/Letters.h"
 #include "board/effects/EffectsPictures.h"
@@ -58,8 +57,7 @@ const WordImageData* SpriteManager::GetWordsImage(const std::string& word) const
 
 const IBoardPictures& BoardPicturesFor(engine::Scene& scene, const IBoardPictures* chosen) {
   if (chosen) return *chosen;
-  if (engine::Component* c = scene.Registered(std::type_index(typeid(SpriteManager))))
-    return *static_cast<SpriteManager*>(c);
+  if (SpriteManager* s = scene.Find<SpriteManager>()) return *s;
   return DefaultBoardPictures::Shared();
 }
 

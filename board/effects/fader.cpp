@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeindex>
 
 #include "ui/screen_obj.h"
 
@@ -14,9 +13,8 @@ void fader::Awake() {
 
 void fader::Update(float /*dt*/) {
   using ScreenObjFrameWork::ScreenObjManager;
-  // Looked up without the instance fallback: a scene without screens never blinks, silently.
-  auto* screens =
-      static_cast<ScreenObjManager*>(scene().Registered(std::type_index(typeid(ScreenObjManager))));
+  // A scene without screens never blinks, silently.
+  auto* screens = scene().Find<ScreenObjManager>();
   if (!screens || screens->CurrentScreenId() != SHOWN_ON_SCREEN) return;
   // The value runs past the visible range on both sides, which makes the long holds.
   if (alp <= -4 || alp >= 5) dir = -dir;

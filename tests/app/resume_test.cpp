@@ -46,7 +46,7 @@ class ResumeRun : public GameRunTest {
     const bool ready = run.driver->RunUntil(
         [&] {
           if (run.driver->PopupShowing("suraStart")) {
-            auto* popups = PopUpFrameWork::PopupManager::instance.get();
+            auto* popups = run.scene->Get<PopUpFrameWork::PopupManager>();
             run.driver->Tap(popups->GetPopupById("suraStart")->gameObject());
           }
           return run.driver->bot().BoardReady();

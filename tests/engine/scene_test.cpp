@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/log.h"
 
 using namespace engine;
 
@@ -326,6 +329,46 @@ TEST(SceneTest2, SingletonRegistryForgetsDestroyedComponent) {
   o->Destroy();
   scene.Frame(0.016f);
   EXPECT_EQ(scene.Registered(typeid(Host)), nullptr);
+}
+
+// ---- Find / Get: the scene's one T ----
+
+struct Manager : Component {};
+struct OtherManager : Component {};
+
+TEST(SceneLookup, FindPrefersTheRegisteredInstanceElseTheFirstInTreeOrder) {
+  Scene scene;
+  SceneObject* hidden = scene.CreateObject("hidden");
+  hidden->SetActive(false);
+  auto* first = hidden->AddComponent<Manager>();  // on an inactive object: not awoken
+  auto* second = scene.CreateObject("shown")->AddComponent<Manager>();
+  EXPECT_EQ(scene.Find<Manager>(), first);
+  scene.Register(typeid(Manager), second);
+  EXPECT_EQ(scene.Find<Manager>(), second);
+  second->gameObject().Destroy();
+  scene.Frame(0.016f);
+  EXPECT_EQ(scene.Find<Manager>(), first);  // the registry forgot the destroyed one
+}
+
+TEST(SceneLookup, FindIsSilentAndGetNamesTheMissingTypeOnceWithTheBuilder) {
+  Scene scene;
+  scene.builtIn = "the test's builder";
+  Log::Capture log;
+  EXPECT_EQ(scene.Find<Manager>(), nullptr);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(scene.Get<Manager>(), nullptr);
+  EXPECT_EQ(scene.Get<Manager>(), nullptr);
+  EXPECT_EQ(scene.Get<OtherManager>(), nullptr);
+  auto named = [&](const std::string& type) {
+    return std::count_if(log.lines().begin(), log.lines().end(), [&](const std::string& l) {
+      return l.find("no " + type + " ") != std::string::npos &&
+             l.find("the test's builder") != std::string::npos;
+    });
+  };
+  EXPECT_EQ(named("(anonymous namespace)::Manager"), 1);
+  EXPECT_EQ(named("(anonymous namespace)::OtherManager"), 1);
+  auto* found = scene.CreateObject("m")->AddComponent<Manager>();
+  EXPECT_EQ(scene.Get<Manager>(), found);
 }
 
 }  // namespace

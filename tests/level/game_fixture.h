@@ -76,6 +76,9 @@ class GameFixture : public ::testing::Test {
     menu = menuObj->AddComponent<ScreenObjFrameWork::ScreenObj>();
     menu->id = "menu";
     game.screens->screens.push_back(menu);
+    // What the app sets on the screens it builds.
+    game.screens->homeScreenId = menu->id;
+    game.screens->popupsClosedByBack = {level::GameManager::kWinPopup};
     gm()->analytics = &analytics;
     gm()->boosters = &boosters;
     game.board->boosterHost = &boosters;

@@ -55,6 +55,7 @@ class MenuFixture : public ::testing::Test {
     canvas->rect.Stretch();
     screensManager = canvas->AddComponent<ScreenObjFrameWork::ScreenObjManager>();
     screensManager->homeScreenId = "menu";
+    screensManager->splashScreenId = "Splash";
     screensManager->onEnterPage = [this](const std::string& page) { pages.push_back(page); };
 
     engine::SceneObject* splash = canvas->AddChild("Splash");

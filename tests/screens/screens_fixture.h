@@ -128,6 +128,7 @@ class ScreensFixture : public ::testing::Test {
     canvas->rect.Stretch();
     manager = canvas->AddComponent<ScreenObjFrameWork::ScreenObjManager>();
     manager->homeScreenId = "menu";
+    manager->splashScreenId = "Splash";
     manager->onEnterPage = [this](const std::string& page) { pages.push_back(page); };
     host->manager = manager;
     for (const char* id : {"Splash", "menu", "game"}) {

@@ -41,6 +41,7 @@ class SettingsPopupTest : public ::testing::Test {
     screensManager =
         scene.CreateObject("screens")->AddComponent<ScreenObjFrameWork::ScreenObjManager>();
     screensManager->homeScreenId = "menu";
+    screensManager->splashScreenId = "Splash";
     for (const char* id :
          {"Splash", "menu", "levels", "about", "dorerUvazar", "help", "settings"}) {
       engine::SceneObject* o = scene.CreateObject(id);

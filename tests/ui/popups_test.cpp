@@ -56,7 +56,7 @@ class PopupTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(PopupTest, ManagerInitializesItsPopupsOnce) {
-  EXPECT_EQ(PopupManager::instance.get(), manager);
+  EXPECT_EQ(scene.Get<PopupManager>(), manager);
   EXPECT_TRUE(win->isInitialized);
   EXPECT_EQ(win->inits, 1);
 }

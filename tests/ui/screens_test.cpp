@@ -22,6 +22,8 @@ class ScreensTest : public ::testing::Test {
   void SetUp() override {
     manager = scene.CreateObject("screens")->AddComponent<ScreenObjManager>();
     manager->homeScreenId = "menu";
+    manager->splashScreenId = "Splash";
+    manager->popupsClosedByBack = {"win"};
     manager->onEnterPage = [this](const std::string& p) { pages.push_back(p); };
     for (const char* id : {"Splash", "menu", "game", "levels"}) {
       SceneObject* o = scene.CreateObject(id);
@@ -200,6 +202,54 @@ TEST_F(ScreensTest, BackKeyQuitsOnMenuElseGoesToMenu) {
   EXPECT_TRUE(scene.quitRequested);
   EXPECT_TRUE(log.Contains("Quit Game"));
   EXPECT_EQ(manager->CurrentScreenId(), "menu");
+}
+
+// The manager knows no screen or popup of the game: the builder of the scene names them.
+TEST(ScreenIds, StartBackAndTheBackKeyFollowTheIdsTheBuilderSets) {
+  Scene scene;
+  auto* manager = scene.CreateObject("screens")->AddComponent<ScreenObjManager>();
+  manager->splashScreenId = "intro";
+  manager->homeScreenId = "start";
+  manager->popupsClosedByBack = {"note", "card"};
+  for (const char* id : {"intro", "start", "page"}) {
+    auto* s = scene.CreateObject(id)->AddComponent<ScreenObj>();
+    s->id = id;
+    manager->screens.push_back(s);
+  }
+  auto* pm = scene.CreateObject("popups")->AddComponent<PopUpFrameWork::PopupManager>();
+  std::map<std::string, PopUpFrameWork::Popup*> popups;
+  for (const char* id : {"note", "card", "kept"}) {
+    SceneObject* o = scene.CreateObject(id);
+    o->SetActive(false);
+    popups[id] = o->AddComponent<PopUpFrameWork::Popup>();
+    pm->popupInfos.push_back({id, popups[id]});
+  }
+  scene.Frame(kFrame);
+  EXPECT_EQ(manager->CurrentScreenId(), "intro");
+
+  auto openAll = [&] {
+    for (auto& [id, p] : popups) pm->Show(id);
+  };
+  manager->Show("page");
+  openAll();
+  manager->Back("start");
+  EXPECT_EQ(manager->CurrentScreenId(), "start");
+  EXPECT_FALSE(popups["note"]->isShowing);
+  EXPECT_FALSE(popups["card"]->isShowing);
+  EXPECT_TRUE(popups["kept"]->isShowing);
+
+  manager->Show("page");
+  openAll();
+  scene.backKeyPressed = true;
+  scene.Frame(kFrame);
+  EXPECT_EQ(manager->CurrentScreenId(), "start");
+  EXPECT_TRUE(manager->MainScreen());
+  EXPECT_FALSE(popups["note"]->isShowing);
+  EXPECT_TRUE(popups["kept"]->isShowing);
+  EXPECT_FALSE(scene.quitRequested);
+  scene.backKeyPressed = true;
+  scene.Frame(kFrame);
+  EXPECT_TRUE(scene.quitRequested);
 }
 
 TEST_F(ScreensTest, HiddenScreenLetsTouchesThrough) {
