@@ -103,6 +103,12 @@ inline constexpr const char* kSoundCompleteLevel = "complete_level";
 
 // Effects read from "sounds/<id>.wav" under the assets folder and played on one effect
 // player; a missing or broken file is logged once and that effect stays silent.
+//
+// The game plays its sound through screens::SoundManager (the authored effect table, the saved
+// mute switches, music and recitation). This stand-in must stay for a game screen built on its
+// own, the `--level` host and the level tests: with no saved switches and no music there, the
+// full manager would start the music and have nothing to mute by, and level/ cannot reach
+// screens/, which lies above it.
 class EffectSounds : public LevelSound {
  public:
   // `audio` must outlive this object; assetsRoot is the assets folder.

@@ -57,8 +57,12 @@ class GameScreenObj : public ScreenObjFrameWork::ScreenObj {
 // The sura start message; a tap anywhere on it closes it.
 class SuraStartPopup : public PopUpFrameWork::Popup {};
 
-// The win popup, a plain panel for now: the aya played and a button to the next one. Opening
-// it plays "complete_level".
+// The win popup of a game screen built on its own: the aya played and a button to the next
+// one; opening it plays "complete_level". The game puts screens::WinPopup in its place
+// (app/game_scene.cpp). This stand-in must stay for a level played without the rest of the game,
+// the `--level` host (app/level_scene.cpp) and the level tests: there is no saved record there
+// for the full popup to credit crescents to or count motivation in, and level/ cannot reach
+// screens/, which lies above it.
 class WinPanel : public PopUpFrameWork::Popup {
  public:
   using PopUpFrameWork::Popup::OnShowing;
