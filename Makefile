@@ -37,13 +37,17 @@ test: deps check test-plain test-asan
 # not leaks of ours.
 TEST_ENV = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 
+# make test compiles in unity batches (CMAKE_UNITY_BUILD: faster) and builds no benchmarks in
+# its plain pass, which runs none (make bench builds them).
+TEST_CMAKE_ARGS = -DHEXAYA_WERROR=ON -DCMAKE_UNITY_BUILD=ON
+
 test-plain:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHEXAYA_WERROR=ON $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_CMAKE_ARGS) -DHEXAYA_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 test-asan:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHEXAYA_SANITIZE=ON -DHEXAYA_WERROR=ON -DHEXAYA_BENCH=OFF $(CMAKE_ARGS)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHEXAYA_SANITIZE=ON $(TEST_CMAKE_ARGS) -DHEXAYA_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) -LE no-asan
 
@@ -56,7 +60,9 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-bench: build
+bench: configure
+	cmake -S . -B $(BUILD) -DHEXAYA_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && for b in bench/bench_*; do [ -x "$$b" ] && "./$$b"; done
 
 # Every C++ file of the tree, whatever folder it is in.

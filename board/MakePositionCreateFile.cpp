@@ -11,7 +11,7 @@
 
 namespace board {
 namespace {
-constexpr const char* kTag = "[MakePositionCreateFile] ";
+constexpr const char* kCreateFileTag = "[MakePositionCreateFile] ";
 }
 
 void MakePositionCreateFile::Awake() {
@@ -57,27 +57,28 @@ bool MakePositionCreateFile::CreateGameLevelJson(const std::string& jsonFile,
 
 bool MakePositionCreateFile::CreateFileJson() {
   if (!tesselContainerManager) {
-    engine::Log::Error(std::string(kTag) + "no board manager");
+    engine::Log::Error(std::string(kCreateFileTag) + "no board manager");
     return false;
   }
   std::string text = LevelFileJson(tesselContainerManager->GetTesselsMakeLevelPosition());
   if (text.empty()) {
-    engine::Log::Error(std::string(kTag) + "a layer has not made its boards; nothing written");
+    engine::Log::Error(std::string(kCreateFileTag) +
+                       "a layer has not made its boards; nothing written");
     return false;
   }
   std::string name = gameManager ? gameManager->CurrentLevelResourceName() : std::string();
   if (!IsPlainName(name)) {
-    engine::Log::Error(std::string(kTag) + "level resource name \"" + name +
+    engine::Log::Error(std::string(kCreateFileTag) + "level resource name \"" + name +
                        "\" is not a plain file name; nothing written");
     return false;
   }
   std::string path = originPath + "/" + name + "_Position.json";
   std::string error;
   if (!CreateGameLevelJson(text, path, &error)) {
-    engine::Log::Error(std::string(kTag) + error);
+    engine::Log::Error(std::string(kCreateFileTag) + error);
     return false;
   }
-  engine::Log::Info(std::string(kTag) + "wrote " + path);
+  engine::Log::Info(std::string(kCreateFileTag) + "wrote " + path);
   if (gameManager) gameManager->OnLevelPositionFileWritten();
   return true;
 }

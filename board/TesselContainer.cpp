@@ -7,7 +7,7 @@
 
 namespace board {
 namespace {
-constexpr const char* kTag = "[TesselContainer] ";
+constexpr const char* kLayerTag = "[TesselContainer] ";
 constexpr int kPathAttempts = 100000;
 }  // namespace
 
@@ -53,11 +53,11 @@ std::vector<TesselCell> TesselContainer::TemplateCells(int letters) {
   // Content error: say which resource is broken, then keep the level playable with a path
   // laid on the grid right now.
   lastTemplateError = read.error;
-  engine::Log::Error(std::string(kTag) + "content error: " + read.error);
+  engine::Log::Error(std::string(kLayerTag) + "content error: " + read.error);
   if (grid) {
     auto cells = MakePathOnGrid(*grid, letters, random);
     if (!cells.empty()) {
-      engine::Log::Warning(std::string(kTag) + "layer " + std::to_string(Layer) +
+      engine::Log::Warning(std::string(kLayerTag) + "layer " + std::to_string(Layer) +
                            " uses a path made on the grid instead");
       return cells;
     }

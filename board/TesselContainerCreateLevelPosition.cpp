@@ -7,7 +7,7 @@
 
 namespace board {
 namespace {
-constexpr const char* kTag = "[TesselContainerCreateLevelPosition] ";
+constexpr const char* kLevelPositionTag = "[TesselContainerCreateLevelPosition] ";
 }
 
 void TesselContainerCreateLevelPosition::Awake() {
@@ -41,7 +41,7 @@ void TesselContainerCreateLevelPosition::Setup() {
   for (const auto& w : layer->GetWordData())
     if (w && ++counts[w->word] == 2) repeatedTexts.push_back(w->word);
   for (const std::string& t : repeatedTexts)
-    engine::Log::Warning(std::string(kTag) + "layer " + std::to_string(layer->Layer) +
+    engine::Log::Warning(std::string(kLevelPositionTag) + "layer " + std::to_string(layer->Layer) +
                          " holds the text \"" + t + "\" " + std::to_string(counts[t]) +
                          " times; each entry gets its own path, tesselsInLevel keeps the last");
 }
@@ -50,8 +50,8 @@ void TesselContainerCreateLevelPosition::GiveUp(std::string why) {
   LoadBoardFailed = true;
   failure = std::move(why);
   const TesselContainer* layer = tesselContainer_.get();
-  engine::Log::Error(std::string(kTag) + "layer " + std::to_string(layer ? layer->Layer : -1) +
-                     ": " + failure);
+  engine::Log::Error(std::string(kLevelPositionTag) + "layer " +
+                     std::to_string(layer ? layer->Layer : -1) + ": " + failure);
 }
 
 bool TesselContainerCreateLevelPosition::MakeLevelPosition() {

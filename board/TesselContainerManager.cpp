@@ -14,7 +14,7 @@
 namespace board {
 namespace {
 
-constexpr const char* kTag = "[TesselContainerManager] ";
+constexpr const char* kManagerTag = "[TesselContainerManager] ";
 
 // Passes the touches on a board area that is not the manager's own object (nor below it)
 // on to the manager.
@@ -150,12 +150,12 @@ TesselContainer* TesselContainerManager::RegisterTesselContainer() {
       if (auto* templates = scene().Find<TemplateContainer>())
         tmpl = &templates->tesselContainerTemplate;
     if (!*tmpl) {
-      engine::Log::Error(std::string(kTag) + "no layer template to clone");
+      engine::Log::Error(std::string(kManagerTag) + "no layer template to clone");
       return nullptr;
     }
     layer = engine::Templates::Instantiate<TesselContainer>(*tmpl, &gameObject());
     if (!layer) {
-      engine::Log::Error(std::string(kTag) + "the layer template made no layer");
+      engine::Log::Error(std::string(kManagerTag) + "the layer template made no layer");
       return nullptr;
     }
     layer->gameObject().SetActive(true);
@@ -189,7 +189,7 @@ engine::Routine TesselContainerManager::WriteLevelPositionFile() {
   co_await engine::NextFrame{};
   MakePositionCreateFile* maker = makePositionCreateFile.get();
   if (!maker) {
-    engine::Log::Error(std::string(kTag) + "generator mode without a file writer");
+    engine::Log::Error(std::string(kManagerTag) + "generator mode without a file writer");
     co_return;
   }
   if (!maker->tesselContainerManager) maker->tesselContainerManager = this;

@@ -98,9 +98,9 @@ bool TesselObj::HexagonContains(engine::Vec2 canvasPoint) const {
   const engine::Vec2 half = shape.Size() * 0.5f;
   if (half.x <= 0 || half.y <= 0) return false;
   const engine::Vec2 local = toCanvas.Inverse().Apply(canvasPoint) - (shape.LocalMin() + half);
-  const float x = std::abs(local.x), y = std::abs(local.y);
+  const float dx = std::abs(local.x), dy = std::abs(local.y);
   // Flat-topped: corners at (±a, 0) and (±a/2, ±b).
-  return y <= half.y && x + half.x * y / (2 * half.y) <= half.x;
+  return dy <= half.y && dx + half.x * dy / (2 * half.y) <= half.x;
 }
 
 void TesselObj::ShowArrowDirection(engine::Vec2 direction) {

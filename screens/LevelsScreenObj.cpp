@@ -127,14 +127,14 @@ void LevelsScreenObj::SelectSura(const content::QuranIndexSura& sura) {
     EmptyAyaContainer();
 }
 
-void LevelsScreenObj::SelectPage(int32_t id) {
-  if (id < 0 || id >= int32_t(pagesList.size())) {
-    engine::Log::Error("[LevelsScreenObj] page " + std::to_string(id) + " of " +
+void LevelsScreenObj::SelectPage(int32_t page) {
+  if (page < 0 || page >= int32_t(pagesList.size())) {
+    engine::Log::Error("[LevelsScreenObj] page " + std::to_string(page) + " of " +
                        std::to_string(pagesList.size()) + " does not exist");
     return;
   }
-  SetAyatPage(selecteSura, pagesList[size_t(id)]);
-  for (LevelPager* pager : Pagers()) pager->SetSelected(pager->id == id);
+  SetAyatPage(selecteSura, pagesList[size_t(page)]);
+  for (LevelPager* pager : Pagers()) pager->SetSelected(pager->id == page);
 }
 
 void LevelsScreenObj::SelectAya(int32_t aya) {

@@ -91,7 +91,7 @@ class LevelsScreenObj : public ScreenObjFrameWork::ScreenObj {
   std::vector<const content::QuranIndexSura*> getCuRangeIndex() const;
 
   void SelectSura(const content::QuranIndexSura& sura);
-  void SelectPage(int32_t id);
+  void SelectPage(int32_t page);
   // Makes the aya of the chosen sura current and plays it (after taking a pending jump).
   void SelectAya(int32_t aya);
 

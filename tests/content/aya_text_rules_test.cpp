@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the four private marks and nothing else change; tatweel and thin space stay
         ShippedCase{"Replacements", "\u0628\u0657\u065E\u0656\u0652 \u0640\u2009\u0670",
                     "\u0628\u08F0\u08F1\u08F2\u06DF \u0640\u2009\u0670"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ShippedText, CollapsesSpacesAndTrims) {
   EXPECT_EQ(rules::ShippedAyaText("  " + kW1 + "   " + kW2 + " "), kW1 + " " + kW2);

@@ -24,7 +24,7 @@ std::string Word(int k, int length = 3) {
 }
 
 // "opening" then n distinct candidate words.
-std::vector<std::string> Tokens(int n, int length = 3) {
+std::vector<std::string> WordTokens(int n, int length = 3) {
   std::vector<std::string> tokens = {"بسم"};
   for (int k = 0; k < n; ++k) tokens.push_back(Word(k, length));
   return tokens;
@@ -81,7 +81,7 @@ TEST(WordGrouping, NumberOfWordsFollowsDifficultyAndCandidates) {
   engine::Random random(3);
   LevelDataCreator creator(random);
   for (const auto& c : cases) {
-    auto words = Chosen(creator.convertAya(Tokens(c.candidates), c.difficulty));
+    auto words = Chosen(creator.convertAya(WordTokens(c.candidates), c.difficulty));
     EXPECT_EQ(words.size(), c.words)
         << "difficulty " << c.difficulty << ", " << c.candidates << " candidates";
   }
@@ -137,7 +137,7 @@ TEST(WordGrouping, FillersCoverEveryAllowedLetter) {
 TEST(WordGrouping, JoinedAyatAtHardestLevelGetAWordEach) {
   // First aya: 8 candidates, so the main draw of 4 can fall in it alone. Second: 2 candidates.
   // Third: none. Fourth: one candidate.
-  std::vector<std::string> tokens = Tokens(8);
+  std::vector<std::string> tokens = WordTokens(8);
   std::vector<std::string> second = {"*", Word(20), Word(21)};
   std::vector<std::string> third = {"*", "من", "ۚ"};
   std::vector<std::string> fourth = {"*", Word(30)};
@@ -178,7 +178,7 @@ TEST(WordGrouping, SeparatorsOpenNoGroupsBelowTheHardestLevel) {
 }
 
 TEST(WordGrouping, SameSeedSameLevel) {
-  const auto tokens = Tokens(12, 5);
+  const auto tokens = WordTokens(12, 5);
   engine::Random a(42);
   engine::Random b(42);
   LevelDataCreator ca(a);

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"OtherLetters", "\u06CC\u06A9\u0628", "\u0628"},
         // broken UTF-8 is skipped without eating the letter after it
         FilterCase{"BrokenBytes", std::string("\xD8") + "\u0628" + "\xFF\x80", "\u0628"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(LocalizationHelper, ClearwslhamzaReplacesOnlyAlefWasla) {
   EXPECT_EQ(LH::clearwslhamza("\u0671\u0644\u0644\u064E\u0651\u0647\u0650 \u0671"),

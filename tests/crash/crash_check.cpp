@@ -255,11 +255,11 @@ void CheckDatabase(const fs::path& dir, const Tally& t) {
                         "FROM qr_ayat_progress"))
     for (const auto& r : *rows) stored[r[0]] = std::stoll(r[1]);
   int lost = 0;
-  for (const auto& [id, count] : t.booked) {
+  for (const auto& [id, reported] : t.booked) {
     auto it = stored.find(id);
     const int64_t have = it == stored.end() ? 0 : it->second;
-    if (have < count && ++lost <= 10)
-      Violation("booked win lost: " + id + " reported with count " + std::to_string(count) +
+    if (have < reported && ++lost <= 10)
+      Violation("booked win lost: " + id + " reported with count " + std::to_string(reported) +
                 ", database has " + std::to_string(have));
   }
   if (lost > 10) Violation(std::to_string(lost - 10) + " more booked wins lost");

@@ -274,7 +274,7 @@ TEST(RoutineTest, RoutineThatStopsItsOwnerEndsSafely) {
   EXPECT_EQ(scene.routines().Count(), 0u);
 }
 
-Routine Child(std::vector<int>& log) {
+Routine ChildRoutine(std::vector<int>& log) {
   log.push_back(1);
   co_await WaitSeconds{0.1f};
   log.push_back(2);
@@ -282,7 +282,7 @@ Routine Child(std::vector<int>& log) {
 
 Routine Parent(std::vector<int>& log) {
   log.push_back(0);
-  co_await Child(log);
+  co_await ChildRoutine(log);
   log.push_back(3);
 }
 

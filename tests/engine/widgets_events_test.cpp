@@ -4,14 +4,13 @@
 
 #include <string>
 
+#include "common/frame.h"
 #include "engine/widgets.h"
 #include "engine/widgets_scroll.h"
 
 using namespace engine;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 Image* AddImage(SceneObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
   SceneObject* o = parent->AddChild(name);
@@ -72,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlapCase{"group_lets_touches_through", true, false, true, "lower;"},
                       // A non-interactable group still catches the touch: nothing reacts.
                       OverlapCase{"group_not_interactable", true, true, false, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(FadeGroupTest, IgnoreParentGroupsRestoresInteraction) {
   Scene scene;

@@ -5,11 +5,11 @@
 
 #include <vector>
 
+#include "common/frame.h"
+
 using namespace engine;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 // A 600 x 1000 viewport centred on the canvas (top edge at canvas y 500) and a content
 // 3000 high anchored to its top.

@@ -83,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(Ranges, BotWinsEveryAya,
                          ::testing::Combine(::testing::Values(Range{"Sura2", 2, 2},
                                                               Range{"LastJuz", 78, 114}),
                                             ::testing::Values(1, 2, 3)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_Difficulty" +
-                                  std::to_string(std::get<1>(info.param));
+                         [](const auto& row) {
+                           return std::string(std::get<0>(row.param).name) + "_Difficulty" +
+                                  std::to_string(std::get<1>(row.param));
                          });
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The start-up steps of the other parts, recorded in the order they are called.
-struct FakeHost : LoadDataHost {
+struct FakeLoadHost : LoadDataHost {
   std::vector<std::string> calls;
   std::vector<AyaReadCount> history;
   content::QuranLetters letters;
@@ -149,7 +149,7 @@ class SavedStateTest : public ::testing::Test {
   LocalDateTime now = MakeLocalDateTime(2024, 3, 7, 16, 5, 9);  // a Thursday
   std::unique_ptr<engine::KeyValueStore> store, lastGood;
   std::unique_ptr<SavedState> state;
-  FakeHost host;
+  FakeLoadHost host;
   std::vector<int32_t> shownHilals;
 };
 

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                   4},
         VisitCase{"StoredTwentyFourHourTime", "3/7/2024 23:30:00",
                   MakeLocalDateTime(2024, 3, 7, 23, 45), 5, 3, 5, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(VisitDaysDamaged, UnreadableLastVisitKeepsTheCountersAndRestampsTheDate) {
   FakeClock clock;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame.h"
 #include "engine/platform/offscreen.h"
 #include "engine/scene.h"
 #include "screens/MenuHost.h"
@@ -17,8 +18,6 @@
 #include "ui/screen_obj.h"
 
 namespace menu_test {
-
-inline constexpr float kFrame = 1.0f / 60;
 
 class FakeGame : public screens::MenuHost {
  public:

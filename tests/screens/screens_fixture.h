@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/frame.h"
 #include "content/quran_index.h"
 #include "engine/network.h"
 #include "engine/platform/offscreen.h"
@@ -30,8 +31,6 @@
 #include "ui/screen_obj.h"
 
 namespace screens_test {
-
-inline constexpr float kFrame = 1.0f / 60;
 
 // The game: saved state, header, level selection and navigation, with a record of the calls.
 class FakeHost : public screens::ScreensHost, public player::LevelSelectionHost {

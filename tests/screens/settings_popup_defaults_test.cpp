@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame.h"
 #include "engine/audio.h"
 #include "engine/resources.h"
 #include "level/GameManager.h"
@@ -14,8 +15,6 @@
 #include "screens/SoundManager.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 struct RecordingSaves : level::LevelSaving {
   std::vector<std::string> callers;

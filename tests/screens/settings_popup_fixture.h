@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame.h"
 #include "engine/share.h"
 #include "player/data_in_game.h"
 #include "screens/SettingsPopup.h"
@@ -17,7 +18,7 @@
 
 namespace settings_test {
 
-constexpr float kFrame = 1.0f / 60;
+using ::kFrame;
 inline constexpr const char* kStore = "https://hexaya.example/store/hexaya";
 
 inline services::ShareMessage TestMessage() {

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "build_config.h"
+#include "common/assets_root.h"
+#include "common/frame.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/platform/sdl_audio.h"
@@ -22,12 +24,7 @@ using screens::SoundManager;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-
-std::filesystem::path AssetsRoot() {
-  const char* env = std::getenv("HEXAYA_ASSETS");
-  return env ? env : HEXAYA_SOURCE_ASSETS;
-}
+using test_common::AssetsRoot;
 
 SoundConfig ShippedConfig() {
   return screens::LoadSoundConfig(engine::Resources::AtFolder(AssetsRoot()));

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "build_config.h"
+#include "common/assets_root.h"
 #include "engine/audio.h"
 #include "engine/http_test_server.h"
 #include "engine/log.h"
@@ -27,10 +28,7 @@ using testing_http::TestHttpServer;
 
 namespace {
 
-std::filesystem::path AssetsRoot() {
-  const char* env = std::getenv("HEXAYA_ASSETS");
-  return env ? env : HEXAYA_SOURCE_ASSETS;
-}
+using test_common::AssetsRoot;
 
 std::string OggClip() {
   std::ifstream in(AssetsRoot() / "sounds" / "hint_used.ogg", std::ios::binary);

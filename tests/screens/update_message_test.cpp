@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame.h"
 #include "engine/log.h"
 #include "engine/rtl_text.h"
 #include "screens/UpdateMessage.h"
@@ -12,8 +13,6 @@
 using screens::UpdateMessage;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 class UpdateMessageTest : public ::testing::Test {
  protected:

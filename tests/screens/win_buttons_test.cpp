@@ -153,7 +153,7 @@ TEST_P(DailyButtons, BookTheDateThenLeaveForTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherButton, DailyButtons, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Double" : "NoThanks"; });
+                         [](const auto& row) { return row.param ? "Double" : "NoThanks"; });
 
 }  // namespace
 }  // namespace win_test

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame.h"
 #include "content/level_data.h"
 #include "content/quran_index.h"
 #include "engine/platform/offscreen.h"
@@ -23,8 +24,6 @@
 #include "ui/popup.h"
 
 namespace win_test {
-
-inline constexpr float kFrame = 1.0f / 60;
 
 // The game: level selection, saved state, crescents, motivation and the level record's own
 // calls into the progress database, all logged in call order.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "common/frame.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
@@ -20,8 +21,6 @@ using services_test::FakeConfigSource;
 using State = services::RemoteConfigManager::ChainState;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 class RemoteConfigTest : public ::testing::Test {
  protected:

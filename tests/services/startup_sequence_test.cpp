@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/frame.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "fake_config_source.h"
@@ -19,8 +20,6 @@ using services_test::FakeConfigSource;
 using Stage = services::StartupSequence::Stage;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 constexpr const char* kDocument = R"({
   "appVersion": {"minVersion": "1.0", "currentVersion": "2.0"},

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kAssets = HEXAYA_SOURCE_ASSETS;
+const fs::path kSourceAssets = HEXAYA_SOURCE_ASSETS;
 
 // Exit status of the tool when it cannot get the package (no npm, no network).
 constexpr int kNoSource = 3;
@@ -82,7 +82,7 @@ TEST(ContentRegeneration, MatchesTheCommittedAssets) {
   ASSERT_EQ(status, 0) << "quran_content failed";
 
   const auto fresh = ReadTree(out / "quran");
-  const auto committed = ReadTree(kAssets / "quran");
+  const auto committed = ReadTree(kSourceAssets / "quran");
   EXPECT_EQ(fresh.size(), committed.size());
   for (const auto& [name, text] : committed) {
     auto it = fresh.find(name);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame.h"
 #include "engine/log.h"
 #include "ui/expandable_list.h"
 #include "ui/recycling_list_view.h"
@@ -15,8 +16,6 @@ using engine::ScrollView;
 using engine::Vec2;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 // A 600 x 1000 viewport centred on the canvas, with a content object.
 struct ScrollRig {

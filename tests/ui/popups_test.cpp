@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame.h"
 #include "engine/log.h"
 #include "ui/popup.h"
 
@@ -12,8 +13,6 @@ using engine::SceneObject;
 using namespace PopUpFrameWork;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 struct CountingPopup : Popup {
   using Popup::OnShowing;

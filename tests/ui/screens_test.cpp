@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame.h"
 #include "engine/log.h"
 #include "ui/popup.h"
 #include "ui/screen_obj.h"
@@ -14,8 +15,6 @@ using engine::SceneObject;
 using namespace ScreenObjFrameWork;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 class ScreensTest : public ::testing::Test {
  protected:
