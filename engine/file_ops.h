@@ -47,8 +47,4 @@ std::filesystem::path KeepBeside(FileOps& ops, const std::filesystem::path& near
                                  const std::string& tag, std::string_view content,
                                  std::string* error, const std::string& stamp = {});
 
-// True when `text` holds no JSON array or object nested deeper than `maxDepth` (brackets inside
-// strings do not count). Checked before parsing so that a hostile file costs one pass.
-bool JsonNestingWithin(std::string_view text, int maxDepth);
-
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 
+#include "engine/json_nesting.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -62,6 +63,7 @@ void KeyValueStore::Load() {
     }
     reason = parsed.is_discarded() ? "not valid JSON" : "not a JSON object";
   }
+  loadFailed_ = true;
 
   if (content) {
     // Copied, not moved: until a save replaces it the file stays where the next start looks.
@@ -106,8 +108,7 @@ fs::path KeyValueStore::KeepFileAside(const std::string& why) {
                " and no copy can be kept (" + error + "); the file is left untouched");
     return kept;
   }
-  Log::Error("key-value store: " + file_.string() + " holds " + why + "; kept as " +
-             kept.string());
+  Log::Error("key-value store: " + file_.string() + " holds " + why + "; kept as " + kept.string());
   return kept;
 }
 
@@ -115,7 +116,8 @@ fs::path KeyValueStore::KeepBeside(const std::string& tag, const std::string& te
                                    const std::string& stamp) {
   std::string error;
   fs::path kept = engine::KeepBeside(*ops_, file_, tag, text, &error, stamp);
-  if (kept.empty()) Log::Error("key-value store: cannot keep a text beside " + file_.string() + ": " + error);
+  if (kept.empty())
+    Log::Error("key-value store: cannot keep a text beside " + file_.string() + ": " + error);
   return kept;
 }
 

@@ -52,6 +52,9 @@ class KeyValueStore {
   bool existed() const { return existed_; }
   // Where a file that could not be read was kept, or empty.
   const std::filesystem::path& brokenFileKeptAt() const { return brokenKeptAt_; }
+  // True when the file was on disk but could not be read (kept aside, or left in place when it
+  // could not be).
+  bool loadFailed() const { return loadFailed_; }
 
   // For a file that was read but holds something its reader cannot use: copies the file as it
   // is on disk beside it (name.broken-<time>), before any save replaces it. The path kept, or
@@ -73,6 +76,7 @@ class KeyValueStore {
   nlohmann::json values_ = nlohmann::json::object();
   bool dirty_ = false;
   bool existed_ = false;
+  bool loadFailed_ = false;
   // Set when the file on disk could be neither read nor kept aside: it is never replaced.
   bool saveBlocked_ = false;
   std::filesystem::path brokenKeptAt_;

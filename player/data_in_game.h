@@ -67,6 +67,8 @@ struct DataInGame {
   bool onboardingPassed = false;
   std::vector<int32_t> weeklyVisits;              // seven 0/1 flags, Monday first
   std::vector<int32_t> weeklyVisitsStartDayYear;  // day of year and year of that Monday
+  // Ayat ("SSSAAA") of wins whose booking did not reach the progress database, booked later.
+  std::vector<std::string> pendingBookings;
 
   bool operator==(const DataInGame&) const = default;
 };
@@ -84,6 +86,9 @@ struct ReadResult {
 
   explicit operator bool() const { return data.has_value(); }
 };
+
+// A record is a few levels deep; a text nested deeper is not one.
+inline constexpr int kMaxRecordNesting = 16;
 
 // Parses a stored text into a new record, starting from `base` (a new record unless given).
 ReadResult FromStoredText(std::string_view text, const DataInGame& base = DataInGame{});

@@ -69,7 +69,7 @@ TEST_F(RecoveryTest, ABrokenStoreFileIsKeptAsideAndTheLastGoodCopyTakesOver) {
   EXPECT_EQ(run->session.GetDataInGame().hilals, hilals);
 }
 
-TEST_F(RecoveryTest, AnUnreadableRecordIsKeptUnderItsOwnKey) {
+TEST_F(RecoveryTest, AnUnreadableRecordIsKeptBesideTheStore) {
   {
     engine::KeyValueStore store(dir / "prefs.json");
     store.SetString("Data", "{\"hilals\": \"many\", ");
@@ -80,14 +80,14 @@ TEST_F(RecoveryTest, AnUnreadableRecordIsKeptUnderItsOwnKey) {
   run->driver->Frames(2);
   EXPECT_TRUE(run->driver->PopupShowing(hexaya::kNoticePopup));
   EXPECT_EQ(run->session.GetDataInGame().hilals, hilals);
-  engine::KeyValueStore stored(dir / "prefs.json");
-  bool kept = false;
-  std::ifstream file(dir / "prefs.json");
-  const nlohmann::json all = nlohmann::json::parse(file);
-  for (auto it = all.begin(); it != all.end(); ++it)
-    if (it.key().rfind("Data.unreadable-", 0) == 0)
-      kept = kept || stored.GetString(it.key()) == "{\"hilals\": \"many\", ";
-  EXPECT_TRUE(kept);
+  int kept = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind("prefs.json.Data.unreadable-", 0) == 0) {
+      std::ifstream in(e.path(), std::ios::binary);
+      kept += std::string(std::istreambuf_iterator<char>(in), {}) == "{\"hilals\": \"many\", ";
+    }
+  EXPECT_EQ(kept, 1);
+  EXPECT_FALSE(engine::KeyValueStore(dir / "prefs.json").GetString("Data").empty());
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ class FaultFileOps : public engine::FileOps {
             {Step::FsyncFolder, Kind::Error}};
   }
   static std::string Name(Fault f) {
-    static const char* steps[] = {"open", "write", "fsync", "close", "rename", "open folder",
-                                  "fsync folder"};
+    static const char* steps[] = {"open",   "write",       "fsync",       "close",
+                                  "rename", "open folder", "fsync folder"};
     static const char* kinds[] = {"EIO", "EACCES", "ENOSPC", "short write", "EROFS"};
     return std::string(steps[int(f.step)]) + " " + kinds[int(f.kind)];
   }

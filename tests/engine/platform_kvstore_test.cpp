@@ -136,8 +136,7 @@ TEST_F(KeyValueStoreTest, AFailedStepLeavesThePreviousFileByteForByte) {
       EXPECT_FALSE(s.Save());
       EXPECT_EQ(ops.failures(), 1);
       EXPECT_TRUE(log.Contains("cannot save"));
-      const bool afterRename =
-          fault.step == Step::OpenFolder || fault.step == Step::FsyncFolder;
+      const bool afterRename = fault.step == Step::OpenFolder || fault.step == Step::FsyncFolder;
       if (afterRename)
         EXPECT_EQ(KeyValueStore(file).GetString("Data"), std::string(100000, 'n'));
       else

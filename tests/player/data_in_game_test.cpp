@@ -54,6 +54,7 @@ DataInGame KnownRecord() {
   d.onboardingPassed = true;
   d.weeklyVisits = {1, 0, 0, 1, 0, 0, 0};
   d.weeklyVisitsStartDayYear = {64, 2024};
+  d.pendingBookings = {"002255", "112001"};
   return d;
 }
 
@@ -71,7 +72,7 @@ const char* const kKnownText =
     R"("snoozeStartDay":2,"snoozeStartMonth":3,"snoozeStartYear":2024,"showCount":5},)"
     R"("lastVisitDate":"3/7/2024 4:05:09 PM","totalVisitDays":15,"daysVisitInSequince":16,)"
     R"("totalUsingSeconds":17,"onboardingPassed":true,"weeklyVisits":[1,0,0,1,0,0,0],)"
-    R"("weeklyVisitsStartDayYear":[64,2024]})";
+    R"("weeklyVisitsStartDayYear":[64,2024],"pendingBookings":["002255","112001"]})";
 
 TEST(StoredForm, KnownRecordIsWrittenByteForByte) {
   EXPECT_EQ(ToStoredText(KnownRecord()), kKnownText);
