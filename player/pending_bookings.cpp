@@ -49,12 +49,15 @@ std::vector<AyaReadCount> HistoryFromPositions(const DataInGame& data, const Ran
       if (!slot || !*slot) continue;
       const auto furthest = content::QuranIndex::TryIdToPos((*slot)->lastAllowed);
       if (!furthest) continue;
+      // A group of joined ayat in play has the position on its last aya: it is not won yet.
+      std::pair<int, int> end = *furthest;
+      const std::vector<int> group = index.GetJoinedAyat(end.first, end.second);
+      if (!group.empty()) end.second = group.front();
       const RangeData& range = ranges.Get(r);
-      for (int sura = range.firstSura(); sura <= range.lastSura() && sura <= furthest->first;
-           ++sura) {
+      for (int sura = range.firstSura(); sura <= range.lastSura() && sura <= end.first; ++sura) {
         const content::QuranIndexSura* entry = index.Sura(sura);
         if (!entry) continue;
-        const int last = sura < furthest->first ? entry->ayat_count : furthest->second - 1;
+        const int last = sura < end.first ? entry->ayat_count : end.second - 1;
         for (int aya = 1; aya <= last && aya <= entry->ayat_count; ++aya) read.insert({sura, aya});
       }
     }

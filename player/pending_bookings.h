@@ -27,8 +27,9 @@ bool BookWin(SqliteHelper& db, DataInGame& data, int32_t sura, int32_t aya);
 
 // The ayat the reading positions of the record show as read: in each range but the custom one
 // (which jumps anywhere), every aya from the range's start up to the furthest position reached,
-// once each. Only a guess where the player also jumped ahead from the levels screen, so it is
-// used only when a damaged database yielded nothing at all.
+// once each (a group of joined ayat that holds the position is still in play). Only a guess where
+// the player also jumped ahead from the levels screen, so it is used only when a damaged database
+// yielded nothing at all.
 std::vector<AyaReadCount> HistoryFromPositions(const DataInGame& data, const RangesData& ranges,
                                                const content::QuranIndex& index);
 

@@ -69,6 +69,25 @@ TEST_F(RecoveryTest, ABrokenStoreFileIsKeptAsideAndTheLastGoodCopyTakesOver) {
   EXPECT_EQ(run->session.GetDataInGame().hilals, hilals);
 }
 
+// The store file gone but the last good copy there: a lost save, not a first start. The player
+// is told, and the next start does not take a new record for a good one.
+TEST_F(RecoveryTest, AMissingStoreFileIsALostSaveNotAFirstStart) {
+  std::filesystem::remove(dir / "prefs.json");
+  {
+    auto run = Start();
+    ASSERT_TRUE(run->driver->WaitForStart());
+    run->driver->Frames(2);
+    EXPECT_TRUE(run->driver->PopupShowing(hexaya::kNoticePopup));
+    EXPECT_EQ(run->driver->CurrentScreen(), hexaya::kMenuScreen) << "no onboarding";
+    EXPECT_EQ(run->session.GetDataInGame().hilals, hilals);
+    EXPECT_EQ(run->Position(), position);
+  }
+  auto run = Start();
+  run->ToMenu();
+  EXPECT_EQ(run->session.GetDataInGame().hilals, hilals);
+  EXPECT_TRUE(run->session.messagesTold().empty());
+}
+
 TEST_F(RecoveryTest, AnUnreadableRecordIsKeptBesideTheStore) {
   {
     engine::KeyValueStore store(dir / "prefs.json");
