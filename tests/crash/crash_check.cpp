@@ -5,11 +5,24 @@
 // The reports of all runs so far are summed up in a small state file that this program reads and
 // rewrites, so each check only reads the output of the run just killed.
 //
-//   crash_check --data-dir D --run-output FILE --state FILE
+//   crash_check --data-dir D --run-output FILE --state FILE [--store-damaged] [--broken FILE]
+//               [--broken-dir DIR] [--db-removed]
+//
+// The kill test may damage the folder itself before a run; it says so, and the check expects
+// what the game must make of it:
+//   --store-damaged  prefs.json was removed or broken before the run: the saves of earlier runs
+//                    are gone on purpose, and the record must come back from the last good copy
+//                    (it may not fall behind it, nor become a first play)
+//   --broken FILE    prefs.json was replaced by these bytes: until the game saves it may still
+//                    hold them; once replaced, a copy beside it must hold them byte for byte
+//   --broken-dir DIR every text the test broke the store with so far: the only copies that may
+//                    be kept aside
+//   --db-removed     the database was removed before the run: earlier bookings are gone
 //
 // Exit status 0 when everything holds, 1 on a violation (each printed on stderr), 2 on bad use.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +56,14 @@ struct Progress {
 struct Tally {
   std::optional<Progress> lastSaved;
   std::map<std::string, int64_t> booked;  // aya id -> highest repeat count reported
+  // A save was reported since the test last damaged the store: the file must hold a record.
+  bool reported = false;
+};
+
+struct Options {
+  bool storeDamaged = false;
+  fs::path broken, brokenDir;
+  bool dbRemoved = false;
 };
 
 std::vector<std::string> violations;
@@ -73,6 +94,7 @@ Tally ReadTally(const fs::path& path) {
                            it->value("current", std::string())};
   if (auto it = j.find("booked"); it != j.end() && it->is_object())
     for (auto& [id, count] : it->items()) t.booked[id] = count.get<int64_t>();
+  t.reported = j.value("reported", t.lastSaved.has_value());
   return t;
 }
 
@@ -80,6 +102,7 @@ void WriteTally(const fs::path& path, const Tally& t) {
   json j = json::object();
   if (t.lastSaved) j["last_saved"] = ProgressJson(*t.lastSaved);
   j["booked"] = t.booked;
+  j["reported"] = t.reported;
   std::ofstream(path, std::ios::binary | std::ios::trunc) << j.dump() << "\n";
 }
 
@@ -99,6 +122,7 @@ void AddRunOutput(const fs::path& path, Tally& t) {
     if (j.contains("saved")) {
       t.lastSaved = Progress{j.value("hilals", int64_t(0)), j.value("advances", int64_t(0)),
                              j.value("current", std::string())};
+      t.reported = true;
     } else if (j.contains("booked")) {
       int64_t& best = t.booked[j.value("booked", std::string())];
       best = std::max(best, j.value("count", int64_t(0)));
@@ -153,9 +177,41 @@ std::string Describe(const Progress& p) {
          ", current \"" + p.current + "\"";
 }
 
-void CheckStore(const fs::path& dir, const Tally& t) {
+// What the record must not fall behind after the test damaged the store: the last good copy.
+std::optional<Progress> LastGoodProgress(const fs::path& dir) {
+  std::error_code ec;
+  if (!fs::exists(dir / player::SavedState::kLastGoodFileName, ec)) return std::nullopt;
+  auto record = ReadStoreRecord(dir / player::SavedState::kLastGoodFileName, false);
+  if (!record) return std::nullopt;
+  return ProgressOf(*record);
+}
+
+void CheckStore(const fs::path& dir, const Tally& t, const Options& o) {
   const fs::path prefs = dir / "prefs.json";
-  std::optional<player::DataInGame> record = ReadStoreRecord(prefs, t.lastSaved.has_value());
+  const std::optional<std::string> brokenBytes =
+      o.broken.empty() ? std::nullopt : ReadFile(o.broken);
+  const std::optional<std::string> onDisk = ReadFile(prefs);
+  const bool stillBroken = brokenBytes && onDisk && *onDisk == *brokenBytes;
+  std::optional<player::DataInGame> record;
+  if (stillBroken) {
+    // Killed before the first save: nothing replaced the broken file yet.
+    if (t.reported) Violation("a save was reported but prefs.json still holds the broken text");
+  } else {
+    record = ReadStoreRecord(prefs, t.reported);
+  }
+  if (brokenBytes && !stillBroken) {
+    bool kept = false;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+      if (entry.path().filename().string().rfind("prefs.json.broken-", 0) == 0)
+        kept = kept || ReadFile(entry.path()) == brokenBytes;
+    if (!kept) Violation("the broken prefs.json was replaced without a copy of it kept aside");
+  }
+  if (!record && !onDisk && t.lastSaved && o.storeDamaged) {
+    // Killed before the first save after prefs.json went: the last good copy must still be
+    // there to recover from.
+    if (!LastGoodProgress(dir)) Violation("prefs.json and its last good copy are both gone");
+  }
   if (record && t.lastSaved) {
     // The file holds the last reported save or a later one (written, not yet reported).
     // Crescents and advances only grow; between two advances the position only moves forward
@@ -170,11 +226,25 @@ void CheckStore(const fs::path& dir, const Tally& t) {
                 Describe(rep) + ")");
   }
   ReadStoreRecord(dir / player::SavedState::kLastGoodFileName, false);
+  // The texts the test broke the store with are the only ones that may be kept aside.
+  std::vector<std::string> expected;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir, ec))
-    if (entry.path().filename().string().find(".broken-") != std::string::npos)
-      Violation("a store file was found unreadable and kept aside: " +
-                entry.path().filename().string());
+  if (!o.brokenDir.empty())
+    for (const auto& entry : fs::directory_iterator(o.brokenDir, ec))
+      if (auto bytes = ReadFile(entry.path())) expected.push_back(*bytes);
+  std::map<std::string, int> copies;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".unreadable-") != std::string::npos)
+      Violation("a record the game could not read was kept: " + name);
+    if (name.find(".broken-") == std::string::npos) continue;
+    const std::optional<std::string> bytes =
+        name.rfind("prefs.json.broken-", 0) == 0 ? ReadFile(entry.path()) : std::nullopt;
+    if (!bytes || std::find(expected.begin(), expected.end(), *bytes) == expected.end())
+      Violation("a file was found unreadable and kept aside: " + name);
+    else if (++copies[*bytes] > 1)
+      Violation("the same broken store was kept aside twice: " + name);
+  }
 }
 
 struct Db {
@@ -269,22 +339,45 @@ void CheckDatabase(const fs::path& dir, const Tally& t) {
 
 int main(int argc, char** argv) {
   fs::path dir, runOutput, state;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  Options o;
+  bool bad = false;
+  for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--data-dir")
-      dir = argv[i + 1];
-    else if (a == "--run-output")
-      runOutput = argv[i + 1];
-    else if (a == "--state")
-      state = argv[i + 1];
+    const bool hasValue = i + 1 < argc;
+    if (a == "--store-damaged") {
+      o.storeDamaged = true;
+    } else if (a == "--db-removed") {
+      o.dbRemoved = true;
+    } else if (!hasValue) {
+      bad = true;
+    } else if (a == "--data-dir") {
+      dir = argv[++i];
+    } else if (a == "--run-output") {
+      runOutput = argv[++i];
+    } else if (a == "--state") {
+      state = argv[++i];
+    } else if (a == "--broken") {
+      o.broken = argv[++i];
+    } else if (a == "--broken-dir") {
+      o.brokenDir = argv[++i];
+    } else {
+      bad = true;
+    }
   }
-  if (dir.empty() || state.empty() || argc % 2 == 0) {
-    std::cerr << "usage: crash_check --data-dir D --state FILE [--run-output FILE]\n";
+  if (dir.empty() || state.empty() || bad) {
+    std::cerr << "usage: crash_check --data-dir D --state FILE [--run-output FILE]"
+                 " [--store-damaged] [--broken FILE] [--broken-dir DIR] [--db-removed]\n";
     return 2;
   }
   Tally tally = ReadTally(state);
+  if (o.storeDamaged) {
+    // The saves of earlier runs were destroyed by the test: the last good copy is the floor.
+    tally.lastSaved = LastGoodProgress(dir);
+    tally.reported = false;
+  }
+  if (o.dbRemoved) tally.booked.clear();
   if (!runOutput.empty()) AddRunOutput(runOutput, tally);
-  CheckStore(dir, tally);
+  CheckStore(dir, tally, o);
   CheckDatabase(dir, tally);
   WriteTally(state, tally);
   for (const auto& v : violations) std::cerr << "violation: " << v << "\n";
