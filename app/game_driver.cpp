@@ -89,11 +89,13 @@ bool GameDriver::PressPlay(float maxSeconds) {
 
 void GameDriver::CloseNotice() {
   const GameSceneObjects& o = session_.objects();
-  if (!PopupShowing(kNoticePopup) || !o.noticeOk) return;
-  bot_.RunFor(kPopupOpenSeconds);  // its button zooms in with the card
-  Tap(o.noticeOk->gameObject());
-  RunUntil([&] { return !PopupShowing(kNoticePopup); }, 5);
-  bot_.RunFor(kPopupOpenSeconds);  // and fades out
+  // Messages come one after another; a few at most.
+  for (int i = 0; i < 8 && PopupShowing(kNoticePopup) && o.noticeOk; ++i) {
+    bot_.RunFor(kPopupOpenSeconds);  // its button zooms in with the card
+    Tap(o.noticeOk->gameObject());
+    RunUntil([&] { return !PopupShowing(kNoticePopup); }, 5);
+    bot_.RunFor(kPopupOpenSeconds);  // it fades out, and the next one comes
+  }
 }
 
 level::LevelBot::Result GameDriver::PlayLevel(float maxSeconds) {

@@ -175,13 +175,35 @@ void GameSession::Tell(const std::string& message) {
   }
   engine::Log::Warning(std::string(kTag) + "told the player: " + message);
   told_.push_back(message);
-  auto* popups = objects_.popups;
-  PopUpFrameWork::Popup* popup = popups ? popups->GetPopupById(kNoticePopup) : nullptr;
-  // A second message while one is open joins it rather than replacing it.
-  noticeText_ = popup && popup->isShowing ? noticeText_ + "\n\n" + message : message;
+  PopUpFrameWork::Popup* popup =
+      objects_.popups ? objects_.popups->GetPopupById(kNoticePopup) : nullptr;
+  // One message at a time: the next waits until this one is closed.
+  if (popup && (popup->isShowing || !waiting_.empty())) {
+    waiting_.push_back(message);
+    return;
+  }
+  ShowNotice(message);
+}
+
+void GameSession::ShowNotice(const std::string& message) {
   if (SceneObject* o = objects_.noticeText)
-    if (auto* box = o->GetComponent<engine::TextBox>()) engine::SetArabicText(*box, noticeText_);
-  ShowPopup(kNoticePopup);
+    if (auto* box = o->GetComponent<engine::TextBox>()) engine::SetArabicText(*box, message);
+  auto* popups = objects_.popups;
+  if (!popups) return;
+  popups->Show(kNoticePopup, {}, [this](bool, const PopUpFrameWork::PopupData&) {
+    // Shown again only once this one has faded out.
+    if (!waiting_.empty() && objects_.popups) objects_.popups->StartRoutine(ShowNextNotice());
+  });
+}
+
+engine::Routine GameSession::ShowNextNotice() {
+  PopUpFrameWork::Popup* popup =
+      objects_.popups ? objects_.popups->GetPopupById(kNoticePopup) : nullptr;
+  co_await engine::WaitSeconds{(popup ? popup->animDuration : 0.3f) + 0.05f};
+  if (waiting_.empty()) co_return;
+  const std::string next = waiting_.front();
+  waiting_.erase(waiting_.begin());
+  ShowNotice(next);
 }
 
 void GameSession::OnStateRead(player::DataInGame& data) {

@@ -183,9 +183,11 @@ class GameSession : public player::LoadDataHost,
  private:
   void BindLiveRecord();
   void ShowRecoveryNotice();
-  // Shows a message in the notice popup (after those already showing); held until the first
+  // Shows a message in the notice popup, after the one showing is closed; held until the first
   // screen is up.
   void Tell(const std::string& message);
+  void ShowNotice(const std::string& message);
+  engine::Routine ShowNextNotice();
   // Books one won aya, keeping it in the record when the database cannot take it.
   void BookWin(int sura, int aya);
 
@@ -206,9 +208,9 @@ class GameSession : public player::LoadDataHost,
   int motivationsShown_ = 0;
   StorageNotices notices_{[this](const std::string& m) { Tell(m); }};
   std::vector<std::string> told_;
-  std::vector<std::string> toTell_;  // before the first screen
+  std::vector<std::string> toTell_;   // before the first screen
+  std::vector<std::string> waiting_;  // behind the message showing
   bool canTell_ = false;
-  std::string noticeText_;
   int saveErrors_ = 0;
   std::vector<std::string> failedBookings_;
 };

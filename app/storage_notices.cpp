@@ -17,22 +17,19 @@ constexpr const char* kTag = "[StorageNotices] ";
 constexpr const char* kLtr = "\u200E";
 
 std::string CannotWriteMessage(const std::filesystem::path& dir) {
-  return std::string("لا تستطيع اللعبة الكتابة في المجلد ") + kLtr + dir.string() + kLtr +
-         "، فلن يُحفظ تقدمك. تابع اللعب، واجعل المجلد قابلا للكتابة ليُحفظ ما تقرؤه.";
+  return std::string("لا تستطيع اللعبة الكتابة في ") + kLtr + dir.string() + kLtr +
+         "، فلن يُحفظ تقدمك.";
 }
 
 std::string WinNotSavedMessage(const std::filesystem::path& dir) {
-  return std::string("أحسنت! لكن هذا الفوز لم يُحفظ، لأن اللعبة لا تستطيع الكتابة في المجلد ") +
-         kLtr + dir.string() + kLtr + ".";
+  return std::string("لم يُحفظ هذا الفوز: لا تستطيع اللعبة الكتابة في ") + kLtr + dir.string() +
+         kLtr + ".";
 }
 
 constexpr const char* kCannotSaveMessage =
-    "تعذر حفظ تقدمك الآن (ربما امتلأ القرص). تابع اللعب: ستعيد اللعبة المحاولة مع كل فوز وعند "
-    "البدء التالي.";
-constexpr const char* kRebuiltMessage =
-    "كان سجل قراءتك تالفا، فحُفظ جانبا كما هو وأعيد بناؤه مما أمكن استرجاعه منه.";
-constexpr const char* kRebuiltEmptyMessage =
-    "كان سجل قراءتك تالفا ولم يمكن استرجاع شيء منه، فحُفظ جانبا كما هو وبدأ سجل جديد.";
+    "تعذر حفظ تقدمك الآن، وستعيد اللعبة المحاولة مع كل فوز. تابع اللعب.";
+constexpr const char* kRebuiltMessage = "كان سجل قراءتك تالفا، فحُفظ جانبا وأعيد بناؤه مما أمكن.";
+constexpr const char* kRebuiltEmptyMessage = "كان سجل قراءتك تالفا، فحُفظ جانبا وبدأ سجل جديد.";
 
 }  // namespace
 

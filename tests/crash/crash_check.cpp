@@ -1,6 +1,7 @@
 // Checks one data folder after the game was killed: the store file and its saved record read
-// back, they hold at least the last save the game reported, the progress database is sound, and
-// every win the game reported as booked is in it.
+// back, they hold at least the last save the game reported (and no reported save went back), the
+// progress database is sound, every win the game reported as booked is in it, and every aya the
+// saved position has passed is booked or kept in the record to be booked.
 //
 // The reports of all runs so far are summed up in a small state file that this program reads and
 // rewrites, so each check only reads the output of the run just killed.
@@ -31,10 +32,14 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "content/quran_index.h"
+#include "engine/resources.h"
 #include "player/data_in_game.h"
+#include "player/pending_bookings.h"
 #include "player/ranges.h"
 #include "player/saved_state.h"
 #include "player/sqlite_helper.h"
@@ -52,6 +57,19 @@ struct Progress {
   int64_t advances = 0;  // ProgressEarnReward: grows whenever the position moves on
   std::string current;   // reading position of the range in play
 };
+
+std::string Describe(const Progress& p) {
+  return "hilals " + std::to_string(p.hilals) + ", advances " + std::to_string(p.advances) +
+         ", current \"" + p.current + "\"";
+}
+
+// Crescents and advances only grow; between two advances the position only moves forward (the
+// set-up of a group of joined ayat moves it to the group's last aya). Six-digit ids compare in
+// Quran order as text.
+bool Behind(const Progress& p, const Progress& floor) {
+  return p.hilals < floor.hilals || p.advances < floor.advances ||
+         (p.advances == floor.advances && p.current < floor.current);
+}
 
 struct Tally {
   std::optional<Progress> lastSaved;
@@ -120,8 +138,12 @@ void AddRunOutput(const fs::path& path, Tally& t) {
     json j = json::parse(line, nullptr, false);
     if (!j.is_object()) continue;
     if (j.contains("saved")) {
-      t.lastSaved = Progress{j.value("hilals", int64_t(0)), j.value("advances", int64_t(0)),
-                             j.value("current", std::string())};
+      const Progress now{j.value("hilals", int64_t(0)), j.value("advances", int64_t(0)),
+                         j.value("current", std::string())};
+      if (t.lastSaved && Behind(now, *t.lastSaved))
+        Violation("a reported save (" + Describe(now) + ") went back behind one already on disk (" +
+                  Describe(*t.lastSaved) + ")");
+      t.lastSaved = now;
       t.reported = true;
     } else if (j.contains("booked")) {
       int64_t& best = t.booked[j.value("booked", std::string())];
@@ -172,11 +194,6 @@ Progress ProgressOf(const player::DataInGame& d) {
   return p;
 }
 
-std::string Describe(const Progress& p) {
-  return "hilals " + std::to_string(p.hilals) + ", advances " + std::to_string(p.advances) +
-         ", current \"" + p.current + "\"";
-}
-
 // What the record must not fall behind after the test damaged the store: the last good copy.
 std::optional<Progress> LastGoodProgress(const fs::path& dir) {
   std::error_code ec;
@@ -186,7 +203,9 @@ std::optional<Progress> LastGoodProgress(const fs::path& dir) {
   return ProgressOf(*record);
 }
 
-void CheckStore(const fs::path& dir, const Tally& t, const Options& o) {
+// The record of prefs.json when it reads well, for the checks that follow.
+std::optional<player::DataInGame> CheckStore(const fs::path& dir, const Tally& t,
+                                             const Options& o) {
   const fs::path prefs = dir / "prefs.json";
   const std::optional<std::string> brokenBytes =
       o.broken.empty() ? std::nullopt : ReadFile(o.broken);
@@ -214,14 +233,9 @@ void CheckStore(const fs::path& dir, const Tally& t, const Options& o) {
   }
   if (record && t.lastSaved) {
     // The file holds the last reported save or a later one (written, not yet reported).
-    // Crescents and advances only grow; between two advances the position only moves forward
-    // (the set-up of a group of joined ayat moves it to the group's last aya). Six-digit ids
-    // compare in Quran order as text.
     const Progress file = ProgressOf(*record);
     const Progress& rep = *t.lastSaved;
-    const bool behind = file.hilals < rep.hilals || file.advances < rep.advances ||
-                        (file.advances == rep.advances && file.current < rep.current);
-    if (behind)
+    if (Behind(file, rep))
       Violation("the saved record (" + Describe(file) + ") is behind the last reported save (" +
                 Describe(rep) + ")");
   }
@@ -245,6 +259,7 @@ void CheckStore(const fs::path& dir, const Tally& t, const Options& o) {
     else if (++copies[*bytes] > 1)
       Violation("the same broken store was kept aside twice: " + name);
   }
+  return record;
 }
 
 struct Db {
@@ -275,17 +290,19 @@ std::optional<std::vector<std::vector<std::string>>> Query(sqlite3* db, const st
   return rows;
 }
 
-void CheckDatabase(const fs::path& dir, const Tally& t) {
+// The booked ayat ("SSSAAA" -> repeat count) when the database reads well.
+using Booked = std::map<std::string, int64_t>;
+std::optional<Booked> CheckDatabase(const fs::path& dir, const Tally& t) {
   const fs::path file = dir / player::SqliteHelper::kDatabaseFileName;
   std::error_code ec;
   if (!fs::exists(file, ec)) {
     if (!t.booked.empty()) Violation("the progress database is missing after reported bookings");
-    return;
+    return Booked{};
   }
   Db db;
   if (sqlite3_open_v2(file.c_str(), &db.handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     Violation("the progress database cannot be opened: " + std::string(sqlite3_errmsg(db.handle)));
-    return;
+    return std::nullopt;
   }
   // Leave the write-ahead log as the kill left it: the game's next start must recover it.
   sqlite3_db_config(db.handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -299,15 +316,15 @@ void CheckDatabase(const fs::path& dir, const Tally& t) {
   auto tables = Query(db.handle,
                       "SELECT count(1) FROM sqlite_master WHERE type='table' AND name IN "
                       "('qr_index','qr_ayat_progress')");
-  if (!tables) return;
+  if (!tables) return std::nullopt;
   const std::string count = (*tables)[0][0];
   if (count == "0") {
     if (!t.booked.empty()) Violation("the progress tables are missing after reported bookings");
-    return;
+    return Booked{};
   }
   if (count != "2") {
     Violation("only one of the two progress tables exists");
-    return;
+    return std::nullopt;
   }
   // The first fill is one transaction: all the suras or none.
   if (auto rows = Query(db.handle, "SELECT count(1) FROM qr_index");
@@ -319,7 +336,7 @@ void CheckDatabase(const fs::path& dir, const Tally& t) {
     for (const auto& r : *rows)
       Violation("sura " + r[0] + ": finished_ayat " + r[1] + " but " + r[2] + " ayat booked");
 
-  std::map<std::string, int64_t> stored;
+  Booked stored;
   if (auto rows = Query(db.handle,
                         "SELECT printf('%03d%03d', sura_id, aya_num), repeat_count "
                         "FROM qr_ayat_progress"))
@@ -333,6 +350,36 @@ void CheckDatabase(const fs::path& dir, const Tally& t) {
                 ", database has " + std::to_string(have));
   }
   if (lost > 10) Violation(std::to_string(lost - 10) + " more booked wins lost");
+  return stored;
+}
+
+// The solver plays the whole Quran in order from where the record stands, so every aya its
+// position has passed was won: each must be booked, or kept in the record to be booked.
+void CheckPassedAyat(const player::DataInGame& record, const Booked& booked) {
+  static content::QuranIndex index;
+  static player::RangesData ranges;
+  static bool loaded = false;
+  if (!loaded) {
+    try {
+      index.loadQuranIndex(engine::Resources::Default());
+      ranges = player::LoadRangesData(engine::Resources::Default(), index);
+    } catch (const std::exception& e) {
+      Violation(std::string("the checker cannot read the Quran index: ") + e.what());
+      return;
+    }
+    loaded = true;
+  }
+  std::multiset<std::string> pending(record.pendingBookings.begin(), record.pendingBookings.end());
+  int missing = 0;
+  std::string first;
+  for (const player::AyaReadCount& aya : player::HistoryFromPositions(record, ranges, index)) {
+    const std::string id = content::QuranIndex::PosToId(aya.sura, aya.aya);
+    if (booked.count(id) || pending.count(id)) continue;
+    if (++missing == 1) first = id;
+  }
+  if (missing > 0)
+    Violation(std::to_string(missing) + " ayat the saved position has passed are neither booked " +
+              "nor kept to be booked (first " + first + ")");
 }
 
 }  // namespace
@@ -377,8 +424,9 @@ int main(int argc, char** argv) {
   }
   if (o.dbRemoved) tally.booked.clear();
   if (!runOutput.empty()) AddRunOutput(runOutput, tally);
-  CheckStore(dir, tally, o);
-  CheckDatabase(dir, tally);
+  const std::optional<player::DataInGame> record = CheckStore(dir, tally, o);
+  const std::optional<Booked> booked = CheckDatabase(dir, tally);
+  if (record && booked && !o.dbRemoved) CheckPassedAyat(*record, *booked);
   WriteTally(state, tally);
   for (const auto& v : violations) std::cerr << "violation: " << v << "\n";
   return violations.empty() ? 0 : 1;

@@ -199,6 +199,8 @@ for ((i = 1; i <= COUNT; i++)); do
   bookings=$((bookings + run_bookings))
   [ "$run_saves" -eq 0 ] && runs_without_save=$((runs_without_save + 1))
 
+  # The checker needs room on the disk to open the database (the next run fills it up again).
+  [ "$KIND" = full-disk ] && rm -f "$data/filler"
   if ! "$CHECK" --data-dir "$data" --run-output "$out" --state "$state" "${check_args[@]}" \
     2>"$work/check.err"; then
     violations=$((violations + 1))

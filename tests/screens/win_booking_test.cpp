@@ -20,7 +20,7 @@ TEST_F(WinFixture, BooksInOrderAndCreditsOneCrescentPerLetter) {
   ShowWin();
 
   EXPECT_EQ(game.log,
-            (Log{"sound complete_level", "GetNextLevel", "addAyaProgress 1:2", "UpdateHilals 20",
+            (Log{"sound complete_level", "addAyaProgress 1:2", "GetNextLevel", "UpdateHilals 20",
                  "SaveData notDef", "CheckCanShowMotivation", "ShowMotivation"}));
   EXPECT_TRUE(level->levelCompleted);
   EXPECT_EQ(game.data.hilals, 120);
