@@ -42,7 +42,7 @@ bool StorageNotices::CheckFolder(const std::filesystem::path& dir, engine::FileO
                                            : "it does not exist";
   } else {
     const std::filesystem::path probe = dir / (".hexaya-write-check-" + std::to_string(::getpid()));
-    const int fd = ops.Open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ops.Open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
       why = std::strerror(errno);
     } else {

@@ -150,7 +150,9 @@ struct SqliteHelper::Db {
     updateProgress = {};
     selectRepeat = {};
     updateSura = {};
-    sqlite3_close_v2(handle);
+    // Closing folds the log into the file; committed bookings survive a failure here in the log.
+    if (const int rc = sqlite3_close_v2(handle); rc != SQLITE_OK)
+      engine::Log::Error(std::string("progress database: closing failed: ") + sqlite3_errstr(rc));
   }
 
   void Exec(const std::string& sql) {
