@@ -128,7 +128,7 @@ set_free_space() {
   [ "$size" -gt 0 ] && fallocate -l "$size" "$filler" 2>/dev/null
 }
 
-kills=0 finished=0 saves=0 bookings=0 violations=0 runs_without_save=0 damaged=0
+kills=0 finished=0 saves=0 bookings=0 violations=0 runs_without_save=0 damaged=0 write_errors=0
 started=$(date +%s)
 
 for ((i = 1; i <= COUNT; i++)); do
@@ -155,7 +155,11 @@ for ((i = 1; i <= COUNT; i++)); do
       check_args+=(--broken-dir "$broken")
       ;;
     prefs-removed)
-      if [ "$damage" -eq 1 ] && [ -f "$data/prefs.json" ]; then
+      if [ -f "$data/saved_state_last_good.json" ] && [ ! -f "$data/prefs.json" ]; then
+        # Still gone: the run before was killed before its first save; it recovers this time.
+        check_args+=(--store-damaged)
+        damaged=$((damaged + 1))
+      elif [ "$damage" -eq 1 ] && [ -f "$data/prefs.json" ]; then
         rm -f "$data/prefs.json"
         check_args+=(--store-damaged)
         damaged=$((damaged + 1))
@@ -198,6 +202,7 @@ for ((i = 1; i <= COUNT; i++)); do
   saves=$((saves + run_saves))
   bookings=$((bookings + run_bookings))
   [ "$run_saves" -eq 0 ] && runs_without_save=$((runs_without_save + 1))
+  grep -q 'not written to disk\|booking the win of .* failed' "$err" && write_errors=$((write_errors + 1))
 
   # The checker needs room on the disk to open the database (the next run fills it up again).
   [ "$KIND" = full-disk ] && rm -f "$data/filler"
@@ -216,7 +221,8 @@ elapsed=$(($(date +%s) - started))
 progress=$(grep -o '"last_saved":{[^}]*}' "$state" 2>/dev/null | sed 's/"last_saved"://')
 ayat=$(grep -o '"[0-9]\{6\}":' "$state" 2>/dev/null | wc -l)
 echo "kill test ($KIND): $COUNT runs in ${elapsed} s: $kills killed, $finished finished on their" \
-  "own; $damaged with the folder damaged first; $saves saves and $bookings win bookings" \
+  "own; $damaged with the folder damaged first; $write_errors with a save or booking failed;" \
+  "$saves saves and $bookings win bookings" \
   "reported ($ayat ayat now booked); $runs_without_save runs killed before their first save;" \
   "last save ${progress:-none}; $violations violations"
 
