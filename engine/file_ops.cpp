@@ -124,9 +124,13 @@ fs::path KeepBeside(FileOps& ops, const fs::path& near, const std::string& tag,
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
     const std::string name = entry.path().filename().string();
-    const bool temporary = name.size() >= 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
-    if (name.rfind(family, 0) == 0 && !temporary && SameContent(entry.path(), content))
-      return entry.path();
+    if (name.rfind(family, 0) != 0) continue;
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) {
+      // Half a copy, left by a run stopped while it wrote one.
+      ops.Unlink(entry.path().c_str());
+      continue;
+    }
+    if (SameContent(entry.path(), content)) return entry.path();
   }
   const std::string when = stamp.empty() ? Timestamp() : stamp;
   fs::path aside = near;

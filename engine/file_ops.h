@@ -41,8 +41,8 @@ bool WriteFileAtomically(FileOps& ops, const std::filesystem::path& file, std::s
 // Keeps `content` beside `near` under a new name: `near` + `tag` + `stamp` (the local time when
 // empty) and "-2", "-3"... when taken, written as WriteFileAtomically does. A file of that family
 // that already holds the same bytes is reused rather than written again, so a start that is cut
-// off and repeated keeps one copy. The path kept, or empty (with `error`) when it could not be
-// written.
+// off and repeated keeps one copy (and the temporary file of a copy cut off is removed). The path
+// kept, or empty (with `error`) when it could not be written.
 std::filesystem::path KeepBeside(FileOps& ops, const std::filesystem::path& near,
                                  const std::string& tag, std::string_view content,
                                  std::string* error, const std::string& stamp = {});

@@ -222,7 +222,8 @@ std::optional<player::DataInGame> CheckStore(const fs::path& dir, const Tally& t
     bool kept = false;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec))
-      if (entry.path().filename().string().rfind("prefs.json.broken-", 0) == 0)
+      if (const std::string name = entry.path().filename().string();
+          name.rfind("prefs.json.broken-", 0) == 0 && !name.ends_with(".tmp"))
         kept = kept || ReadFile(entry.path()) == brokenBytes;
     if (!kept) Violation("the broken prefs.json was replaced without a copy of it kept aside");
   }
@@ -251,7 +252,8 @@ std::optional<player::DataInGame> CheckStore(const fs::path& dir, const Tally& t
     const std::string name = entry.path().filename().string();
     if (name.find(".unreadable-") != std::string::npos)
       Violation("a record the game could not read was kept: " + name);
-    if (name.find(".broken-") == std::string::npos) continue;
+    // A temporary file is a copy cut off by the kill, not one kept; the next copy removes it.
+    if (name.find(".broken-") == std::string::npos || name.ends_with(".tmp")) continue;
     const std::optional<std::string> bytes =
         name.rfind("prefs.json.broken-", 0) == 0 ? ReadFile(entry.path()) : std::nullopt;
     if (!bytes || std::find(expected.begin(), expected.end(), *bytes) == expected.end())

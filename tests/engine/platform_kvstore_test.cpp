@@ -252,6 +252,16 @@ TEST_F(KeyValueStoreTest, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {
   }
 }
 
+// A copy aside cut off by a kill while it was written is removed, and a whole one made.
+TEST_F(KeyValueStoreTest, AHalfWrittenCopyAsideIsReplacedByAWholeOne) {
+  Write(file, "{ broken");
+  Write(dir / "prefs.json.broken-20240101-000000.tmp", "{ bro");
+  KeyValueStore s(file);
+  ASSERT_FALSE(s.brokenFileKeptAt().empty());
+  EXPECT_EQ(Read(s.brokenFileKeptAt()), "{ broken");
+  EXPECT_EQ(Files().size(), 2u) << "the store and one whole copy";
+}
+
 // A store is written compact: an indented dump of a nested value grows with the square of its
 // depth (a 40 KB file became 800 MB).
 TEST_F(KeyValueStoreTest, SavesAreCompact) {
