@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/json_number.h"
 #include "engine/json_nesting.h"
+#include "engine/json_number.h"
 
 namespace player {
 namespace {
