@@ -89,7 +89,14 @@ int Run(hexaya::AppContext& app) {
       uint64_t ran = engine::RunHeadless(scene, o.frames.value_or(hexaya::kDefaultHeadlessFrames));
       engine::Log::Info("headless run: " + std::to_string(ran) + " frames");
     } else {
-      status = engine::RunWindow(scene);
+      engine::WindowOptions window;
+      engine::FrameStatsSummary stats;
+      if (o.frameStats) {
+        window.statsSeconds = *o.frameStats;
+        window.stats = &stats;
+      }
+      status = engine::RunWindow(scene, window);
+      if (o.frameStats && status == 0) std::printf("%s\n", engine::FrameStatsJson(stats).c_str());
     }
   }
   if (prefs.dirty() && !prefs.Save()) status = status ? status : 1;

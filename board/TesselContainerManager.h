@@ -102,6 +102,8 @@ class TesselContainerManager
   void OnPointerUp(const engine::PointerEvent& e) override;
   // Every move counts: the finger selects from the first pixel.
   float DragThreshold() const override { return 0; }
+  // The state machine steps on its own only while it opens or hands over layers.
+  bool Animating() const override { return gameState != GameState::NONE; }
 
   // The touch on the board plane in world units; moves the touch marker there.
   engine::Vec2 GetTouchPosition(engine::Vec2 screenPosition);

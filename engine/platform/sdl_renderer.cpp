@@ -43,6 +43,7 @@ CanvasMapping SdlRenderer::mapping() const {
 
 void SdlRenderer::BeginFrame(Color clear) {
   ++frame_;
+  drawCalls_ = 0;
   clip_ = ClipRect{};
   clipEmpty_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -149,10 +150,12 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
       }
       converted_.push_back(c);
       const int fan[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+      ++drawCalls_;
       SDL_RenderGeometry(renderer_, t, converted_.data(), 5, fan, 12);
       return;
     }
   }
+  ++drawCalls_;
   SDL_RenderGeometry(renderer_, t, converted_.data(), int(converted_.size()),
                      indices.empty() ? nullptr : indices.data(), int(indices.size()));
 }

@@ -36,6 +36,8 @@ class SdlRenderer : public Renderer {
   static constexpr uint64_t kTextureIdleFrames = 3;
   size_t CachedTextureCount() const { return textures_.size(); }
   uint64_t TextureUploads() const { return uploads_; }
+  // Geometry submissions to SDL since the frame began.
+  uint64_t DrawCallsThisFrame() const { return drawCalls_; }
 
  private:
   struct Cached {
@@ -52,6 +54,7 @@ class SdlRenderer : public Renderer {
   bool present_;
   uint64_t frame_ = 0;
   uint64_t uploads_ = 0;
+  uint64_t drawCalls_ = 0;
   CanvasMapping frameMap_;  // the output size when the frame began
   ClipRect clip_;
   bool clipEmpty_ = false;  // nothing may be drawn until the clip changes
