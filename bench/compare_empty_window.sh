@@ -3,7 +3,7 @@
 # 1080x1920, accelerated renderer with vsync, clear and present at 60 fps), run in turns under
 # the same display, and the ratios of their figures:
 #   CPU while the menu sits idle for 10 s, and while a level (2:255) sits idle;
-#   CPU per frame while a finger drags over the board (p50 of the presented frames);
+#   CPU while a finger drags over the board, per second and per frame run (p50);
 #   start to first present; peak RSS at the first present.
 #
 #   bench/compare_empty_window.sh [HEXAYA] [RUNS]      (DISPLAY must name the display)
@@ -64,27 +64,32 @@ first_present() {
     -v rss="$(field first_present_peak_rss_kb "$work/out")" 'BEGIN {printf "%.1f %d\n", t1 - t0 * 1000, rss}'
 }
 
-# A finger pressed on the board that moves between two cells for 3 s; CPU ms per frame, p50.
-drag_frame_ms() {
+# A finger pressed on the board that moves between two cells for 3 s: the CPU-ms per second of
+# the drag (from /proc) and per frame (p50 of the frames the program ran, from its JSON line).
+drag() {
   "$@" >"$work/out" 2>/dev/null &
-  local pid=$! win x y i
+  local pid=$! win x y i a=0 b=0 t0 t1
   sleep 2.5
   win=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
   if [ -n "$win" ]; then
     eval "$(xdotool getwindowgeometry --shell "$win")"
-    x=$((X + WIDTH * 30 / 100)) y=$((Y + HEIGHT * 61 / 100))
+    # Over the first board of 2:255 with --seed 1: from cell to cell and back.
+    x=$((X + WIDTH * 28 / 100)) y=$((Y + HEIGHT * 77 / 100))
     xdotool mousemove "$x" "$y" mousedown 1
+    t0=$EPOCHREALTIME a=$(cpu_ns "$pid")
     for i in $(seq 60); do
-      xdotool mousemove "$x" $((y + (i % 2) * HEIGHT * 5 / 100))
+      xdotool mousemove $((x + (i % 4) * WIDTH * 3 / 100)) $((y + (i % 4) * HEIGHT * 1 / 100))
       sleep 0.05
     done
+    t1=$EPOCHREALTIME b=$(cpu_ns "$pid")
     xdotool mouseup 1
   fi
   wait "$pid" || true
-  field cpu_ms_per_frame_p50 "$work/out"
+  awk -v a="$a" -v b="$b" -v t0="${t0:-0}" -v t1="${t1:-1}" -v f="$(field cpu_ms_per_frame_p50 "$work/out")" \
+    'BEGIN {printf "%.1f %s\n", (b - a) / 1e6 / (t1 - t0), f}'
 }
 
-game=("$hexaya" --data-dir "$data")
+game=("$hexaya" --data-dir "$data" --seed 1)
 declare -A A B
 for ((r = 0; r < runs; ++r)); do
   A[menu]+="$(idle_cpu_ms "${game[@]}" --frame-stats 14) "
@@ -96,8 +101,10 @@ for ((r = 0; r < runs; ++r)); do
   read -r ms rss < <(first_present "$empty" --seconds 0)
   B[start]+="$ms " B[rss]+="$rss "
   if command -v xdotool >/dev/null; then
-    A[drag]+="$(drag_frame_ms "${game[@]}" --level 002255 --frame-stats 6) "
-    B[drag]+="$(drag_frame_ms "$empty" --seconds 6) "
+    read -r cpu frame < <(drag "${game[@]}" --level 002255 --frame-stats 10)
+    A[dragcpu]+="$cpu " A[dragframe]+="$frame "
+    read -r cpu frame < <(drag "$empty" --seconds 10)
+    B[dragcpu]+="$cpu " B[dragframe]+="$frame "
   fi
 done
 
@@ -114,6 +121,7 @@ printf '| %-44s | %10s | %10s | %6s | %-7s |\n' figure hexaya empty ratio target
 printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" ------------ ------------ -------- ---------
 row "CPU-ms while the menu sits idle, 10 s" menu "<= 0.1"
 row "CPU-ms while a level (2:255) sits idle, 10 s" level "<= 0.1"
-row "CPU-ms per frame, finger dragging (p50)" drag "<= 1.5"
+row "CPU-ms per second, finger dragging" dragcpu "<= 1.5"
+row "CPU-ms per frame run, finger dragging (p50)" dragframe "<= 1.5"
 row "start to first present, ms" start "<= 1.5"
 row "peak RSS at first present, kB" rss "<= 1.3"

@@ -36,9 +36,11 @@ void FrameStats::FrameBegin() {
   frameCpu_ = ProcessCpuSeconds();
 }
 
-void FrameStats::FramePresented(uint64_t drawCalls) {
+void FrameStats::FrameEnd(bool presented, uint64_t drawCalls) {
   const double wall = MonotonicSeconds(), cpu = ProcessCpuSeconds();
+  if (presented) ++presented_;
   if (!started_) {
+    if (!presented) return;
     // The first frame is the start-up's: the run is measured from its present on.
     started_ = true;
     startWall_ = wall;
@@ -67,7 +69,7 @@ double Percentile(std::vector<T> v, double p) {
 FrameStatsSummary FrameStats::Summary() const {
   FrameStatsSummary s;
   s.seconds = Elapsed();
-  s.framesPresented = started_ ? cpuMs_.size() + 1 : 0;
+  s.framesPresented = presented_;
   if (started_ && s.seconds > 0)
     s.cpuMsPerSecond = (ProcessCpuSeconds() - startCpu_) * 1000 / s.seconds;
   s.cpuMsPerFrameP50 = Percentile(cpuMs_, 0.5);

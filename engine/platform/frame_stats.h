@@ -11,6 +11,7 @@ namespace engine {
 struct FrameStatsSummary {
   double seconds = 0;  // from the first present to the end of the run
   uint64_t framesPresented = 0;
+  // The per-frame figures cover every frame run after the first present, presented or not.
   double cpuMsPerSecond = 0;  // the whole process, every thread (the driver's too)
   double cpuMsPerFrameP50 = 0, cpuMsPerFrameP99 = 0;
   double drawCallsPerFrameP50 = 0;
@@ -30,9 +31,9 @@ std::string FrameStatsJson(const FrameStatsSummary& s);
 // Collects the samples. The run starts with the first present.
 class FrameStats {
  public:
-  // Around each presented frame.
+  // Around each frame run; a frame whose picture did not change is not presented.
   void FrameBegin();
-  void FramePresented(uint64_t drawCalls);
+  void FrameEnd(bool presented, uint64_t drawCalls);
   bool started() const { return started_; }
   // Seconds since the first present; 0 before it.
   double Elapsed() const;
@@ -52,6 +53,7 @@ class FrameStats {
   long firstRssKb_ = 0;
   std::vector<float> cpuMs_, wallMs_;
   std::vector<uint32_t> drawCalls_;
+  uint64_t presented_ = 0;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@ struct WindowState {
   Scene& scene;
   InputTranslator input;
   SDL_Window* window;
+  SdlRenderer& renderer;
   bool closed = false;
   bool minimized = false;
 };
@@ -31,6 +32,11 @@ void HandleWindowEvent(WindowState& s, const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       UpdateSize(s);
+      s.renderer.Invalidate();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+      s.renderer.Invalidate();  // what the window showed may be gone: present the next frame
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       s.scene.NotifyFocus(true);
@@ -45,6 +51,7 @@ void HandleWindowEvent(WindowState& s, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_RESTORED:
       if (s.minimized) s.scene.NotifyPause(false);
       s.minimized = false;
+      s.renderer.Invalidate();
       break;
     case SDL_WINDOWEVENT_CLOSE:
       s.closed = true;
@@ -61,6 +68,10 @@ void HandleEvent(WindowState& s, const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       HandleWindowEvent(s, e.window);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      s.renderer.Invalidate(/*contentsLost=*/true);
       break;
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
@@ -143,7 +154,9 @@ int RunWindow(Scene& scene, const WindowOptions& options) {
 
   {
     SdlRenderer renderer(sdl, scene.canvasSize(), /*presentOnEnd=*/true);
-    WindowState state{scene, InputTranslator(scene), window};
+    // Only the draws that changed are drawn again, into a kept picture.
+    renderer.SetRetained(true);
+    WindowState state{scene, InputTranslator(scene), window, renderer};
     UpdateSize(state);
     // A task posted from a worker or a change marked from outside wakes an idle wait.
     const Uint32 wakeEvent = SDL_RegisterEvents(1);
@@ -189,7 +202,7 @@ int RunWindow(Scene& scene, const WindowOptions& options) {
       woken = false;
       stats.FrameBegin();
       scene.Frame(dt, &renderer);
-      stats.FramePresented(renderer.DrawCallsThisFrame());
+      stats.FrameEnd(renderer.PresentedLastFrame(), renderer.DrawCallsThisFrame());
 
       Uint64 now = SDL_GetPerformanceCounter();
       if (now - last < minFrameTicks) {

@@ -210,9 +210,10 @@ TEST_F(WindowLoopTest, AnIdleSceneIsNotPresentedWhileTheLoopWaits) {
   options.stats = &stats;
   ASSERT_EQ(RunWindow(scene, options), 0);
   EXPECT_EQ(polls, 40);
-  // Two frames to go idle; the other turns of the loop only waited.
-  EXPECT_EQ(stats.framesPresented, 2u);
+  // Two frames to go idle, the second the same picture (not presented); the other turns of
+  // the loop only waited.
   EXPECT_EQ(scene.time().frameCount, 2u);
+  EXPECT_EQ(stats.framesPresented, 1u);
   // Game time went on while the loop waited.
   EXPECT_GT(scene.time().time, 30 * 0.005);
 }
@@ -233,7 +234,7 @@ TEST_F(WindowLoopTest, APostedTaskWakesTheWaitingLoop) {
   options.stats = &stats;
   ASSERT_EQ(RunWindow(scene, options), 0);
   worker.join();
-  EXPECT_EQ(stats.framesPresented, 3u);
+  EXPECT_EQ(scene.time().frameCount, 3u);
   EXPECT_LT(stats.seconds, 2.5) << "the wait ran out instead of being woken";
 }
 
@@ -249,7 +250,9 @@ TEST_F(WindowLoopTest, FrameStatisticsEndTheRunAfterTheAskedTime) {
   ASSERT_EQ(RunWindow(scene, options), 0);
   EXPECT_GE(stats.seconds, 0.1);
   EXPECT_GE(stats.framesPresented, 2u);
-  EXPECT_EQ(stats.drawCallsPerFrameP50, 1);  // the moving square
+  EXPECT_GE(stats.framesPresented, 2u);
+  // The moving square drawn again, and the kept picture copied to the window.
+  EXPECT_EQ(stats.drawCallsPerFrameP50, 2);
   EXPECT_GT(stats.peakRssKb, 0);
   EXPECT_GT(stats.firstPresentEpochMs, 0);
   const std::string json = FrameStatsJson(stats);

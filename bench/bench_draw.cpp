@@ -1,0 +1,156 @@
+// Drawing the real game's screens into the offscreen (software) renderer at the window's size,
+// 540 x 960: the menu, the game screen on 2:255 with its board open, and the levels screen.
+// Each iteration draws one frame of a scene that does not change, as the window does while a
+// finger moves over a still board.
+//
+// Counters per frame: geometry submissions to SDL (draws), textures uploaded (uploads), and the
+// pixels covered by the triangles drawn, in screens (fill: 1.0 is every pixel once).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/game_driver.h"
+#include "app/game_scene.h"
+#include "engine/kvstore.h"
+#include "engine/log.h"
+#include "engine/network.h"
+#include "engine/platform/offscreen.h"
+#include "engine/scene.h"
+#include "level/GameManager.h"
+#include "screens/SettingsPopup.h"
+#include "ui/screen_obj.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 540, kHeight = 960;
+
+// Passes the drawing on and adds up the area of its triangles.
+class CoverageRenderer : public engine::Renderer {
+ public:
+  explicit CoverageRenderer(engine::Renderer& target) : target_(target) {}
+  void BeginFrame(engine::Color clear) override { target_.BeginFrame(clear); }
+  void DrawTriangles(const engine::Texture* texture, const std::vector<engine::Vertex>& v,
+                     const std::vector<int>& idx) override {
+    const engine::CanvasMapping m = target_.mapping();
+    const float s = m.Scale();
+    double area = 0;
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+      engine::Vec2 a = v[size_t(idx[i])].pos, b = v[size_t(idx[i + 1])].pos,
+                   c = v[size_t(idx[i + 2])].pos;
+      area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+    }
+    pixels += area * s * s;
+    target_.DrawTriangles(texture, v, idx);
+  }
+  void SetClip(const engine::ClipRect& clip) override { target_.SetClip(clip); }
+  void EndFrame() override { target_.EndFrame(); }
+  engine::CanvasMapping mapping() const override { return target_.mapping(); }
+  double pixels = 0;
+
+ private:
+  engine::Renderer& target_;
+};
+
+// The game on a fresh data folder, started and on the menu.
+struct Game {
+  Game()
+      : dir(fs::temp_directory_path() /
+            ("hexaya_bench_draw_" + std::to_string(std::random_device{}()))),
+        store(dir / "prefs.json"),
+        session({dir, &store, nullptr, &network}) {
+    scene = std::make_unique<engine::Scene>();
+    scene->random().Seed(11);
+    std::string error;
+    if (!session.Build(*scene, &error)) {
+      failure = error;
+      return;
+    }
+    driver = std::make_unique<hexaya::GameDriver>(*scene, session);
+    if (!driver->WaitForStart() || !driver->ReachMenu()) failure = "the menu did not show";
+  }
+  ~Game() {
+    driver.reset();
+    scene.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  fs::path dir;
+  engine::FixedNetworkReachability network{true};
+  engine::KeyValueStore store;
+  hexaya::GameSession session;
+  std::unique_ptr<engine::Scene> scene;
+  std::unique_ptr<hexaya::GameDriver> driver;
+  std::string failure;
+};
+
+void DrawFrames(benchmark::State& state, Game& game) {
+  if (!game.failure.empty()) {
+    state.SkipWithError(game.failure.c_str());
+    return;
+  }
+  game.driver->Frames(40);  // transitions over
+  engine::OffscreenCanvas canvas(kWidth, kHeight, game.scene->canvasSize());
+  engine::Scene& scene = *game.scene;
+  scene.screenSize = {float(kWidth), float(kHeight)};
+  CoverageRenderer coverage(canvas.renderer());
+  scene.Draw(coverage);  // the first frame uploads what it needs
+  const uint64_t uploadsBefore = canvas.renderer().TextureUploads();
+  double draws = 0, pixels = 0;
+  for (auto _ : state) {
+    coverage.pixels = 0;
+    scene.Draw(coverage);
+    draws += double(canvas.renderer().DrawCallsThisFrame());
+    pixels += coverage.pixels;
+  }
+  const double n = double(state.iterations());
+  state.counters["draws"] = draws / n;
+  state.counters["uploads"] = double(canvas.renderer().TextureUploads() - uploadsBefore) / n;
+  state.counters["fill"] = pixels / n / (kWidth * kHeight);
+}
+
+void BM_DrawMenu(benchmark::State& state) {
+  Game game;
+  DrawFrames(state, game);
+}
+BENCHMARK(BM_DrawMenu)->Unit(benchmark::kMillisecond);
+
+void BM_DrawGameScreen(benchmark::State& state) {
+  Game game;
+  if (game.failure.empty()) {
+    game.session.objects().gameManager->GetDataInGame().randomLevels = true;  // no sura message
+    game.session.SetUpGame("002255", false, false);
+    game.session.objects().screens->Show(hexaya::kGameScreen);
+    if (!game.driver->RunUntil([&] { return game.driver->bot().BoardReady(); }, 30))
+      game.failure = "the board did not open";
+  }
+  DrawFrames(state, game);
+}
+BENCHMARK(BM_DrawGameScreen)->Unit(benchmark::kMillisecond);
+
+void BM_DrawLevelsScreen(benchmark::State& state) {
+  Game game;
+  if (game.failure.empty()) {
+    game.session.objects().settings->OnEventChapter();
+    game.driver->Frames(2);
+    if (game.driver->CurrentScreen() != "levels") game.failure = "the levels screen did not show";
+  }
+  DrawFrames(state, game);
+}
+BENCHMARK(BM_DrawLevelsScreen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::Log::SetConsoleLevel(engine::Log::Level::Error);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
