@@ -3,8 +3,9 @@
 // Each iteration draws one frame of a scene that does not change, as the window does while a
 // finger moves over a still board.
 //
-// Counters per frame: geometry submissions to SDL (draws), textures uploaded (uploads), and the
-// pixels covered by the triangles drawn, in screens (fill: 1.0 is every pixel once).
+// Counters per frame: geometry submissions to SDL (draws), textures uploaded (uploads), the
+// pixels covered by the triangles drawn (fill) and the pixels drawn again (redrawn), both in
+// screens (1.0 is every pixel once).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -19,7 +20,9 @@
 #include "engine/network.h"
 #include "engine/platform/offscreen.h"
 #include "engine/scene.h"
+#include "board/TesselContainerManager.h"
 #include "level/GameManager.h"
+#include "level/LevelBot.h"
 #include "screens/SettingsPopup.h"
 #include "ui/screen_obj.h"
 
@@ -89,60 +92,128 @@ struct Game {
   std::string failure;
 };
 
-void DrawFrames(benchmark::State& state, Game& game) {
+// How a frame is sent to SDL: every draw on its own (the offscreen stills), runs of one texture
+// as one submission, or the window's way (batched, and only what changed drawn again).
+enum class Mode { Whole, Batched, Kept };
+
+void Configure(engine::SdlRenderer& r, Mode mode) {
+  r.SetBatching(mode != Mode::Whole);
+  if (mode == Mode::Kept) r.SetRetained(true);
+}
+
+void Report(benchmark::State& state, engine::SdlRenderer& r, double draws, double pixels,
+            double redrawn, uint64_t uploadsBefore) {
+  const double n = double(state.iterations());
+  state.counters["draws"] = draws / n;
+  state.counters["uploads"] = double(r.TextureUploads() - uploadsBefore) / n;
+  if (pixels > 0) state.counters["fill"] = pixels / n / (kWidth * kHeight);
+  state.counters["redrawn"] = redrawn / n / (kWidth * kHeight);
+}
+
+// Draws the still screen once per iteration, whole (the kept picture is dropped each time, as
+// after an exposed window).
+void DrawFrames(benchmark::State& state, Game& game, Mode mode) {
   if (!game.failure.empty()) {
     state.SkipWithError(game.failure.c_str());
     return;
   }
   game.driver->Frames(40);  // transitions over
   engine::OffscreenCanvas canvas(kWidth, kHeight, game.scene->canvasSize());
+  engine::SdlRenderer& r = canvas.renderer();
+  Configure(r, mode);
   engine::Scene& scene = *game.scene;
   scene.screenSize = {float(kWidth), float(kHeight)};
-  CoverageRenderer coverage(canvas.renderer());
+  CoverageRenderer coverage(r);
   scene.Draw(coverage);  // the first frame uploads what it needs
-  const uint64_t uploadsBefore = canvas.renderer().TextureUploads();
-  double draws = 0, pixels = 0;
+  const uint64_t uploadsBefore = r.TextureUploads();
+  double draws = 0, pixels = 0, redrawn = 0;
   for (auto _ : state) {
     coverage.pixels = 0;
+    r.Invalidate(/*contentsLost=*/true);
     scene.Draw(coverage);
-    draws += double(canvas.renderer().DrawCallsThisFrame());
+    draws += double(r.DrawCallsThisFrame());
     pixels += coverage.pixels;
+    redrawn += double(r.PixelsRedrawnLastFrame());
   }
-  const double n = double(state.iterations());
-  state.counters["draws"] = draws / n;
-  state.counters["uploads"] = double(canvas.renderer().TextureUploads() - uploadsBefore) / n;
-  state.counters["fill"] = pixels / n / (kWidth * kHeight);
+  Report(state, r, draws, pixels, redrawn, uploadsBefore);
 }
 
-void BM_DrawMenu(benchmark::State& state) {
+bool OpenGameScreen(Game& game) {
+  if (!game.failure.empty()) return false;
+  game.session.objects().gameManager->GetDataInGame().randomLevels = true;  // no sura message
+  game.session.SetUpGame("002255", false, false);
+  game.session.objects().screens->Show(hexaya::kGameScreen);
+  if (!game.driver->RunUntil([&] { return game.driver->bot().BoardReady(); }, 30))
+    game.failure = "the board did not open";
+  return game.failure.empty();
+}
+
+void BM_DrawMenu(benchmark::State& state, Mode mode) {
   Game game;
-  DrawFrames(state, game);
+  DrawFrames(state, game, mode);
 }
-BENCHMARK(BM_DrawMenu)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawMenu, whole, Mode::Whole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawMenu, batched, Mode::Batched)->Unit(benchmark::kMillisecond);
 
-void BM_DrawGameScreen(benchmark::State& state) {
+void BM_DrawGameScreen(benchmark::State& state, Mode mode) {
   Game game;
-  if (game.failure.empty()) {
-    game.session.objects().gameManager->GetDataInGame().randomLevels = true;  // no sura message
-    game.session.SetUpGame("002255", false, false);
-    game.session.objects().screens->Show(hexaya::kGameScreen);
-    if (!game.driver->RunUntil([&] { return game.driver->bot().BoardReady(); }, 30))
-      game.failure = "the board did not open";
-  }
-  DrawFrames(state, game);
+  OpenGameScreen(game);
+  DrawFrames(state, game, mode);
 }
-BENCHMARK(BM_DrawGameScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawGameScreen, whole, Mode::Whole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawGameScreen, batched, Mode::Batched)->Unit(benchmark::kMillisecond);
 
-void BM_DrawLevelsScreen(benchmark::State& state) {
+void BM_DrawLevelsScreen(benchmark::State& state, Mode mode) {
   Game game;
   if (game.failure.empty()) {
     game.session.objects().settings->OnEventChapter();
     game.driver->Frames(2);
     if (game.driver->CurrentScreen() != "levels") game.failure = "the levels screen did not show";
   }
-  DrawFrames(state, game);
+  DrawFrames(state, game, mode);
 }
-BENCHMARK(BM_DrawLevelsScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawLevelsScreen, whole, Mode::Whole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawLevelsScreen, batched, Mode::Batched)->Unit(benchmark::kMillisecond);
+
+// A whole frame of the game screen (input, update, draw) while a finger held on the board goes
+// back and forth between two neighbouring cells: the selection grows and shrinks every frame.
+void BM_GameScreenDragFrame(benchmark::State& state, Mode mode) {
+  Game game;
+  if (!OpenGameScreen(game)) {
+    state.SkipWithError(game.failure.c_str());
+    return;
+  }
+  game.driver->Frames(40);
+  auto* manager = game.scene->FindObjectOfType<board::TesselContainerManager>();
+  const auto paths = level::LevelBot::OpenWordPaths(*manager->GetCurrentTesselLayer());
+  if (paths.empty() || paths.front().size() < 2) {
+    state.SkipWithError("no word of two cells on the board");
+    return;
+  }
+  const engine::Vec2 from = hexaya::CanvasCentre(paths.front()[0]->gameObject());
+  const engine::Vec2 to = hexaya::CanvasCentre(paths.front()[1]->gameObject());
+  engine::OffscreenCanvas canvas(kWidth, kHeight, game.scene->canvasSize());
+  engine::SdlRenderer& r = canvas.renderer();
+  Configure(r, mode);
+  engine::Scene& scene = *game.scene;
+  scene.screenSize = {float(kWidth), float(kHeight)};
+  scene.events().QueueDown(from);
+  for (int i = 0; i < 30; ++i) scene.Frame(1.0f / 60, &r);  // the press settles
+  const uint64_t uploadsBefore = r.TextureUploads();
+  double draws = 0, redrawn = 0;
+  bool there = false;
+  for (auto _ : state) {
+    there = !there;
+    scene.events().QueueMove(there ? to : from);
+    scene.Frame(1.0f / 60, &r);
+    draws += double(r.DrawCallsThisFrame());
+    redrawn += double(r.PixelsRedrawnLastFrame());
+  }
+  scene.events().QueueUp(from);
+  Report(state, r, draws, 0, redrawn, uploadsBefore);
+}
+BENCHMARK_CAPTURE(BM_GameScreenDragFrame, whole, Mode::Whole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameScreenDragFrame, kept, Mode::Kept)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
