@@ -175,13 +175,22 @@ bool HttpRequest::pending() const { return state_ && !state_->finished; }
 // -------------------------------------------------------------------------------- HttpClient
 
 HttpClient::HttpClient(Scene& scene, HttpOptions options)
-    : scene_(scene), options_(options), shared_(std::make_shared<detail::HttpShared>()) {
+    : scene_(scene), options_(options), shared_(std::make_shared<detail::HttpShared>()) {}
+
+// curl (and the TLS library under it) and the worker start with the first request: a game
+// that downloads nothing pays for neither, and start-up never waits for them.
+void HttpClient::StartWorker() {
+  started_ = true;
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  shared_->multi = curl_multi_init();
-  if (!shared_->multi) {
+  CURLM* multi = curl_multi_init();
+  if (!multi) {
     Log::Error("http: cannot start the network client; downloads will fail");
     return;
+  }
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->multi = multi;
   }
   worker_ = std::thread([this] { Run(); });
 }
@@ -216,6 +225,7 @@ HttpRequest HttpClient::Get(const std::string& url, Callback done, Prepare prepa
   state->client = shared_;
   state->url = url;
   state->options = options_;
+  if (IsAllowedUrl(url) && !started_) StartWorker();
   if (!IsAllowedUrl(url)) {
     PostFailure(scene_, state, shared_, "refused address (only http and https): " + url);
   } else if (!shared_->multi) {

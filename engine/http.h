@@ -90,13 +90,18 @@ class HttpClient {
   // Whether `url` names an http or https resource (scheme compared without case).
   static bool IsAllowedUrl(std::string_view url);
 
+  // Whether the worker was started (by the first request to an allowed address).
+  bool started() const { return started_; }
+
  private:
+  void StartWorker();
   void Run();
 
   Scene& scene_;
   HttpOptions options_;
   std::shared_ptr<detail::HttpShared> shared_;
   std::thread worker_;
+  bool started_ = false;
 };
 
 }  // namespace engine

@@ -264,3 +264,22 @@ TEST_F(HttpClientTest, ADownloadedOggClipDecodesInMemoryAndPlays) {
 }
 
 }  // namespace
+
+// A client nobody asks costs no thread and no network library; the first request starts them.
+TEST_F(HttpClientTest, TheWorkerStartsWithTheFirstRequest) {
+  HttpClient http(scene);
+  EXPECT_FALSE(http.started());
+  std::optional<HttpResponse> refused;
+  HttpRequest first =
+      http.Get("file:///etc/passwd", [&](HttpResponse r) { refused = std::move(r); });
+  EXPECT_FALSE(http.started()) << "a refused address uses no network";
+  ASSERT_TRUE(PumpUntil(scene, [&] { return refused.has_value(); }));
+  EXPECT_FALSE(refused->ok);
+  std::optional<HttpResponse> got;
+  HttpRequest second =
+      http.Get(server.Url("/clip.ogg"), [&](HttpResponse r) { got = std::move(r); });
+  EXPECT_TRUE(http.started());
+  ASSERT_TRUE(PumpUntil(scene, [&] { return got.has_value(); }));
+  EXPECT_TRUE(got->ok);
+  EXPECT_EQ(got->body.size(), clip.size());
+}
