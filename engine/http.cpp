@@ -1,21 +1,95 @@
 // One worker thread per client runs every transfer on a libcurl multi handle; the main thread
 // hands it requests and cancellations and wakes it with curl_multi_wakeup, so a cancel stops a
 // transfer at once instead of at its next progress tick.
+//
+// libcurl is opened with the first request rather than linked: it brings some thirty libraries
+// (the TLS stacks, Kerberos, LDAP, SSH) whose loading and pages a start-up, and a game that
+// downloads nothing, would otherwise pay for.
 #include "engine/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <deque>
 #include <mutex>
+#include <string>
+#include <type_traits>
 
 #include "build_config.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 
 namespace engine {
+
+namespace {
+
+// The libcurl functions this client uses, from the library opened at the first request.
+struct CurlApi {
+  bool ok = false;
+  std::string error;
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_multi_init) multi_init = nullptr;
+  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&::curl_multi_perform) multi_perform = nullptr;
+  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&::curl_multi_poll) multi_poll = nullptr;
+  decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+  decltype(&::curl_multi_strerror) multi_strerror = nullptr;
+  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+};
+
+// Opened and initialised once, on first use from any thread; never closed (its TLS state and
+// threads live to the end of the process).
+const CurlApi& Curl() {
+  static const CurlApi api = [] {
+    CurlApi a;
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = dlerror();
+      a.error = std::string("libcurl cannot be loaded: ") + (why ? why : "not found");
+      return a;
+    }
+    bool all = true;
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      all = all && fn;
+    };
+    get(a.global_init, "curl_global_init");
+    get(a.easy_init, "curl_easy_init");
+    get(a.easy_setopt, "curl_easy_setopt");
+    get(a.easy_getinfo, "curl_easy_getinfo");
+    get(a.easy_strerror, "curl_easy_strerror");
+    get(a.easy_cleanup, "curl_easy_cleanup");
+    get(a.multi_init, "curl_multi_init");
+    get(a.multi_add_handle, "curl_multi_add_handle");
+    get(a.multi_remove_handle, "curl_multi_remove_handle");
+    get(a.multi_perform, "curl_multi_perform");
+    get(a.multi_info_read, "curl_multi_info_read");
+    get(a.multi_poll, "curl_multi_poll");
+    get(a.multi_wakeup, "curl_multi_wakeup");
+    get(a.multi_strerror, "curl_multi_strerror");
+    get(a.multi_cleanup, "curl_multi_cleanup");
+    if (!all)
+      a.error = "libcurl lacks functions this client needs (too old)";
+    else if (a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+      a.error = "libcurl could not be initialised";
+    else
+      a.ok = true;
+    return a;
+  }();
+  return api;
+}
+
+}  // namespace
 
 namespace detail {
 // What the client, its worker and the request handles share; lives as long as any of them.
@@ -29,7 +103,7 @@ struct HttpShared {
 
   void Wake() {
     std::lock_guard lock(mutex);
-    if (multi) curl_multi_wakeup(multi);
+    if (multi) Curl().multi_wakeup(multi);
   }
 };
 }  // namespace detail
@@ -96,7 +170,7 @@ long Milliseconds(double seconds) { return std::max(1L, long(seconds * 1000.0));
 
 // Configures the easy handle of one request; false (with the reason in error) if curl refuses.
 bool Configure(State& s, std::string& error) {
-  s.easy = curl_easy_init();
+  s.easy = Curl().easy_init();
   if (!s.easy) {
     error = "cannot create a transfer";
     return false;
@@ -105,7 +179,7 @@ bool Configure(State& s, std::string& error) {
   const bool secure = StartsWithNoCase(s.url, "https://");
   CURLcode rc = CURLE_OK;
   auto set = [&](CURLoption opt, auto value) {
-    if (rc == CURLE_OK) rc = curl_easy_setopt(s.easy, opt, value);
+    if (rc == CURLE_OK) rc = Curl().easy_setopt(s.easy, opt, value);
   };
   set(CURLOPT_URL, s.url.c_str());
   set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -122,8 +196,8 @@ bool Configure(State& s, std::string& error) {
   set(CURLOPT_ERRORBUFFER, s.errorBuffer);
   set(CURLOPT_PRIVATE, static_cast<void*>(&s));
   if (rc != CURLE_OK) {
-    error = curl_easy_strerror(rc);
-    curl_easy_cleanup(s.easy);
+    error = Curl().easy_strerror(rc);
+    Curl().easy_cleanup(s.easy);
     s.easy = nullptr;
     return false;
   }
@@ -132,11 +206,11 @@ bool Configure(State& s, std::string& error) {
 
 HttpResponse Finish(State& s, CURLcode result) {
   HttpResponse r;
-  curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &r.status);
+  Curl().easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &r.status);
   if (s.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
     r.error = "response larger than " + std::to_string(s.options.maxBodyBytes) + " bytes";
   } else if (result != CURLE_OK) {
-    r.error = s.errorBuffer[0] ? s.errorBuffer : curl_easy_strerror(result);
+    r.error = s.errorBuffer[0] ? s.errorBuffer : Curl().easy_strerror(result);
   } else if (r.status < 200 || r.status > 299) {
     r.error = "HTTP status " + std::to_string(r.status);
   } else {
@@ -181,11 +255,11 @@ HttpClient::HttpClient(Scene& scene, HttpOptions options)
 // that downloads nothing pays for neither, and start-up never waits for them.
 void HttpClient::StartWorker() {
   started_ = true;
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  CURLM* multi = curl_multi_init();
+  const CurlApi& curl = Curl();
+  CURLM* multi = curl.ok ? curl.multi_init() : nullptr;
   if (!multi) {
-    Log::Error("http: cannot start the network client; downloads will fail");
+    Log::Error("http: cannot start the network client (" +
+               (curl.ok ? std::string("no multi handle") : curl.error) + "); downloads will fail");
     return;
   }
   {
@@ -209,7 +283,7 @@ HttpClient::~HttpClient() {
     std::swap(multi, shared_->multi);
     shared_->incoming.clear();
   }
-  if (multi) curl_multi_cleanup(multi);
+  if (multi) Curl().multi_cleanup(multi);
 }
 
 std::size_t HttpClient::finishedRequests() const { return shared_->finished; }
@@ -244,8 +318,8 @@ void HttpClient::Run() {
   CURLM* multi = shared_->multi;
   std::vector<std::shared_ptr<State>> active;
   auto drop = [&](std::vector<std::shared_ptr<State>>::iterator it) {
-    curl_multi_remove_handle(multi, (*it)->easy);
-    curl_easy_cleanup((*it)->easy);
+    Curl().multi_remove_handle(multi, (*it)->easy);
+    Curl().easy_cleanup((*it)->easy);
     (*it)->easy = nullptr;
     ++shared_->finished;
     return active.erase(it);
@@ -268,10 +342,10 @@ void HttpClient::Run() {
         PostFailure(scene_, s, shared_, std::move(error));
         continue;
       }
-      if (CURLMcode mc = curl_multi_add_handle(multi, s->easy); mc != CURLM_OK) {
-        curl_easy_cleanup(s->easy);
+      if (CURLMcode mc = Curl().multi_add_handle(multi, s->easy); mc != CURLM_OK) {
+        Curl().easy_cleanup(s->easy);
         s->easy = nullptr;
-        PostFailure(scene_, s, shared_, curl_multi_strerror(mc));
+        PostFailure(scene_, s, shared_, Curl().multi_strerror(mc));
         continue;
       }
       active.push_back(s);
@@ -279,9 +353,9 @@ void HttpClient::Run() {
     for (auto it = active.begin(); it != active.end();) it = (*it)->cancelled ? drop(it) : ++it;
 
     int running = 0;
-    curl_multi_perform(multi, &running);
+    Curl().multi_perform(multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = Curl().multi_info_read(multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       auto it = std::find_if(active.begin(), active.end(),
                              [&](const auto& s) { return s->easy == msg->easy_handle; });
@@ -295,7 +369,7 @@ void HttpClient::Run() {
       drop(it);  // counts it, after the post
     }
     // Sleeps until a socket is ready, a timeout is due or the main thread wakes it.
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    Curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
   while (!active.empty()) drop(active.begin());
 }

@@ -434,7 +434,7 @@ bool SdlRenderer::EnsureTarget() {
   if (target_ && targetW_ == out.w && targetH_ == out.h) return true;
   if (target_) SDL_DestroyTexture(target_);
   target_ =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, out.w, out.h);
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, out.w, out.h);
   if (!target_) {
     Log::Warning(std::string("renderer: no target texture, drawing every frame whole: ") +
                  SDL_GetError());
