@@ -1,6 +1,23 @@
 #include "engine/render.h"
 
+#include "engine/log.h"
+
 namespace engine {
+
+void Texture::Paint() const {
+  std::function<Bitmap()> painter = std::move(painter_);
+  painter_ = nullptr;
+  Bitmap painted = painter();
+  if (painted.width == width_ && painted.height == height_ &&
+      painted.rgba.size() == size_t(width_) * size_t(height_) * 4) {
+    pixels_ = std::move(painted);
+    return;
+  }
+  Log::Error("texture: painted " + std::to_string(painted.width) + "x" +
+             std::to_string(painted.height) + " for a texture of " + std::to_string(width_) + "x" +
+             std::to_string(height_) + "; it stays transparent");
+  pixels_ = Bitmap(width_, height_);
+}
 
 void DrawContext::Quad(Vec2 min, Vec2 size, Color color, const Texture* tex, Vec2 uvMin,
                        Vec2 uvMax) {

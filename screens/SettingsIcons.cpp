@@ -164,7 +164,7 @@ std::function<bool(P)> ShapeOf(SettingsIcon icon) {
 }  // namespace
 
 namespace {
-engine::TexturePtr DrawSettingsIcon(SettingsIcon icon, int sizePx, bool crossed) {
+engine::Bitmap DrawSettingsIcon(SettingsIcon icon, int sizePx, bool crossed) {
   const std::function<bool(P)> shape = ShapeOf(icon);
   // The slash, with a transparent margin so it reads over the shape.
   const P s0{0.14f, 0.14f}, s1{0.86f, 0.86f};
@@ -209,7 +209,7 @@ engine::TexturePtr DrawSettingsIcon(SettingsIcon icon, int sizePx, bool crossed)
       px[3] = static_cast<uint8_t>(alpha);
     }
   }
-  return std::make_shared<engine::Texture>(std::move(bitmap));
+  return bitmap;
 }
 }  // namespace
 
@@ -221,7 +221,9 @@ engine::TexturePtr MakeSettingsIcon(SettingsIcon icon, int sizePx, bool crossed)
   std::lock_guard lock(mutex);
   std::weak_ptr<engine::Texture>& slot = made[{static_cast<int>(icon), sizePx, crossed}];
   if (engine::TexturePtr shared = slot.lock()) return shared;
-  engine::TexturePtr picture = DrawSettingsIcon(icon, sizePx, crossed);
+  // Painted when first drawn: most icons sit in a folded column at start.
+  auto picture = std::make_shared<engine::Texture>(
+      sizePx, sizePx, [=] { return DrawSettingsIcon(icon, sizePx, crossed); });
   slot = picture;
   return picture;
 }

@@ -175,16 +175,11 @@ SDL_Texture* SdlRenderer::Upload(const Texture& tex) {
 void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
                                 const std::vector<int>& indices) {
   if (pixelClip_.Empty() || vertices.empty()) return;
-  SDL_Texture* t = nullptr;
-  if (texture) {
-    t = Upload(*texture);
-    if (!t) return;  // an empty or failed texture draws nothing rather than a flat shape
-  }
+  if (texture && (texture->width() <= 0 || texture->height() <= 0)) return;
   for (int i : indices)
     if (i < 0 || size_t(i) >= vertices.size()) return;
   Recording& rec = current_;
   Command c;
-  c.texture = t;
   c.textureId = texture ? texture->id() : 0;
   c.textureVersion = texture ? texture->version() : 0;
   c.firstVertex = rec.vertices.size();
@@ -206,7 +201,7 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
   // its texture rectangle, which loses a quarter turn or a mirror. Such a quad, once turned, is
   // drawn as four triangles around its centre instead.
   bool fan = false;
-  if (t && vertices.size() == 4 && indices.size() == 6) {
+  if (texture && vertices.size() == 4 && indices.size() == 6) {
     const SDL_FPoint a = added[0].position, b = added[1].position;
     fan = !(b.x - a.x > 0 && std::abs(b.y - a.y) <= std::abs(b.x - a.x));
   }
@@ -233,7 +228,9 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
   int x0 = int(std::floor(minX)) - 1, y0 = int(std::floor(minY)) - 1;
   int x1 = int(std::ceil(maxX)) + 1, y1 = int(std::ceil(maxY)) + 1;
   c.bounds = Intersect(PixelRect{x0, y0, x1 - x0, y1 - y0}, c.clip);
-  if (c.bounds.Empty()) {
+  // Off the output or clipped away: nothing to draw, and a texture not uploaded (or painted).
+  if (texture && !c.bounds.Empty()) c.texture = Upload(*texture);
+  if (c.bounds.Empty() || (texture && !c.texture)) {  // a failed texture draws nothing
     rec.vertices.resize(c.firstVertex);
     rec.indices.resize(c.firstIndex);
     return;
@@ -433,8 +430,8 @@ bool SdlRenderer::EnsureTarget() {
   const PixelRect out = current_.output;
   if (target_ && targetW_ == out.w && targetH_ == out.h) return true;
   if (target_) SDL_DestroyTexture(target_);
-  target_ =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, out.w, out.h);
+  target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, out.w,
+                              out.h);
   if (!target_) {
     Log::Warning(std::string("renderer: no target texture, drawing every frame whole: ") +
                  SDL_GetError());
