@@ -174,3 +174,47 @@ TEST(BatchingTest, RunsOfOneTextureAreOneSubmissionWithTheSamePixels) {
 }
 
 }  // namespace
+
+// A shape keeps its polygon between frames, and makes it again whenever what it depends on
+// changes.
+TEST(ShapeCacheTest, TheDrawnPolygonFollowsEveryChangeOfTheShape) {
+  struct Capture : Renderer {
+    std::vector<Vec2> last;
+    void BeginFrame(Color) override {}
+    void DrawTriangles(const Texture*, const std::vector<Vertex>& v,
+                       const std::vector<int>&) override {
+      last.clear();
+      for (const Vertex& x : v) last.push_back(x.pos);
+    }
+    void SetClip(const ClipRect&) override {}
+    void EndFrame() override {}
+    CanvasMapping mapping() const override { return {}; }
+  } capture;
+  Scene scene;
+  SceneObject* o = scene.CreateObject("shape");
+  o->rect.sizeDelta = {200, 120};
+  auto* image = o->AddComponent<Image>();
+  image->shape = Image::Shape::RoundedRectangle;
+  auto expectDrawn = [&](const char* what) {
+    scene.Frame(1.0f / 60, &capture);
+    const std::vector<Vec2> fresh = image->ShapePoints();
+    ASSERT_EQ(capture.last.size(), fresh.size()) << what;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      EXPECT_NEAR(capture.last[i].x, fresh[i].x, 1e-3f) << what;
+      EXPECT_NEAR(capture.last[i].y, fresh[i].y, 1e-3f) << what;
+    }
+  };
+  expectDrawn("first frame");
+  expectDrawn("unchanged");
+  o->rect.sizeDelta = {300, 90};
+  expectDrawn("resized");
+  o->rect.pivot = {0, 1};
+  expectDrawn("pivot moved");
+  image->cornerRadius = 40;
+  expectDrawn("rounder corners");
+  image->shape = Image::Shape::HexagonPointy;
+  expectDrawn("another shape");
+  o->rect.anchorMin = {0, 0};
+  o->rect.anchorMax = {1, 0};  // stretched: the width follows the parent's
+  expectDrawn("stretched");
+}
