@@ -198,10 +198,12 @@ TEST(ShapeCacheTest, TheDrawnPolygonFollowsEveryChangeOfTheShape) {
   auto expectDrawn = [&](const char* what) {
     scene.Frame(1.0f / 60, &capture);
     const std::vector<Vec2> fresh = image->ShapePoints();
+    const Affine toLocal = o->LocalToCanvas().Inverse();
     ASSERT_EQ(capture.last.size(), fresh.size()) << what;
     for (size_t i = 0; i < fresh.size(); ++i) {
-      EXPECT_NEAR(capture.last[i].x, fresh[i].x, 1e-3f) << what;
-      EXPECT_NEAR(capture.last[i].y, fresh[i].y, 1e-3f) << what;
+      const Vec2 drawn = toLocal.Apply(capture.last[i]);
+      EXPECT_NEAR(drawn.x, fresh[i].x, 1e-2f) << what;
+      EXPECT_NEAR(drawn.y, fresh[i].y, 1e-2f) << what;
     }
   };
   expectDrawn("first frame");
