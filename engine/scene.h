@@ -95,7 +95,8 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  // The default marks the component as one without an Update, so frames skip it.
+  // The default marks the component as one without an Update, so frames skip it (an Update
+  // of its own therefore never calls Component::Update).
   virtual void Update(float /*dt*/) { hasUpdate_ = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
