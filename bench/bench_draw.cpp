@@ -1,13 +1,14 @@
 // Drawing the real game's screens into the offscreen (software) renderer at the window's size,
 // 540 x 960: the menu, the game screen on 2:255 with its board open, and the levels screen.
-// Each iteration draws one frame of a scene that does not change, as the window does while a
-// finger moves over a still board.
+// The still screens are drawn whole once per iteration; the drag and the bot's play run whole
+// frames as the window does.
 //
 // Counters per frame: geometry submissions to SDL (draws), textures uploaded (uploads), the
 // pixels covered by the triangles drawn (fill) and the pixels drawn again (redrawn), both in
 // screens (1.0 is every pixel once).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -15,15 +16,16 @@
 
 #include "app/game_driver.h"
 #include "app/game_scene.h"
+#include "board/TesselContainerManager.h"
 #include "engine/kvstore.h"
 #include "engine/log.h"
 #include "engine/network.h"
 #include "engine/platform/offscreen.h"
 #include "engine/scene.h"
-#include "board/TesselContainerManager.h"
 #include "level/GameManager.h"
 #include "level/LevelBot.h"
 #include "screens/SettingsPopup.h"
+#include "screens/WinPopup.h"
 #include "ui/screen_obj.h"
 
 namespace {
@@ -214,6 +216,53 @@ void BM_GameScreenDragFrame(benchmark::State& state, Mode mode) {
 }
 BENCHMARK_CAPTURE(BM_GameScreenDragFrame, whole, Mode::Whole)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameScreenDragFrame, kept, Mode::Kept)->Unit(benchmark::kMillisecond);
+
+// The pointer bot plays 2:255 from its set-up to the win, every frame drawn: drags, found words
+// flying to their tiles, boards handing over. Time and counters are per frame.
+void BM_BotPlaysLevelDrawn(benchmark::State& state, Mode mode) {
+  Game game;
+  if (!game.failure.empty()) {
+    state.SkipWithError(game.failure.c_str());
+    return;
+  }
+  engine::Scene& scene = *game.scene;
+  level::GameManager& gm = *game.session.objects().gameManager;
+  gm.GetDataInGame().randomLevels = true;  // no sura message
+  gm.GetDataInGame().diffLevel = 3;
+  scene.screenSize = {float(kWidth), float(kHeight)};
+  engine::OffscreenCanvas canvas(kWidth, kHeight, scene.canvasSize());
+  engine::SdlRenderer& r = canvas.renderer();
+  Configure(r, mode);
+  level::LevelBot bot(scene, gm, 1.0f / 60);
+  double draws = 0, redrawn = 0, frames = 0, playMs = 0;
+  bot.onFrame = [&] {
+    scene.Draw(r);
+    draws += double(r.DrawCallsThisFrame());
+    redrawn += double(r.PixelsRedrawnLastFrame());
+    ++frames;
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (game.session.objects().win->isShowing) game.session.objects().win->Hide(false);
+    game.session.SetUpGame("002255", false, false);
+    game.session.objects().screens->Show(hexaya::kGameScreen);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    level::LevelBot::Result result = bot.PlayToWin();
+    playMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!result.won) {
+      state.SkipWithError(("no win: " + result.failure).c_str());
+      return;
+    }
+  }
+  state.counters["frames"] = frames / double(state.iterations());
+  state.counters["ms_per_frame"] = playMs / frames;
+  state.counters["draws"] = draws / frames;
+  state.counters["redrawn"] = redrawn / frames / (kWidth * kHeight);
+}
+BENCHMARK_CAPTURE(BM_BotPlaysLevelDrawn, whole, Mode::Whole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BotPlaysLevelDrawn, kept, Mode::Kept)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
