@@ -12,7 +12,7 @@
 namespace hexaya {
 namespace {
 
-constexpr const char* kTag = "[StorageNotices] ";
+constexpr const char* kNoticesTag = "[StorageNotices] ";
 // Marks keep a path's own left-to-right order inside the right-to-left sentence.
 constexpr const char* kLtr = "\u200E";
 
@@ -52,8 +52,8 @@ bool StorageNotices::CheckFolder(const std::filesystem::path& dir, engine::FileO
   }
   folderWritable_ = why.empty();
   if (!folderWritable_) {
-    engine::Log::Error(std::string(kTag) + "the game cannot write in " + dir.string() + " (" + why +
-                       "); nothing will be saved");
+    engine::Log::Error(std::string(kNoticesTag) + "the game cannot write in " + dir.string() +
+                       " (" + why + "); nothing will be saved");
     tell_(CannotWriteMessage(dir));
   }
   return folderWritable_;

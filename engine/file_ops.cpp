@@ -29,9 +29,7 @@ FileOps& FileOps::System() {
   return ops;
 }
 
-namespace {
-
-std::string Timestamp() {
+std::string LocalTimestamp() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -39,6 +37,8 @@ std::string Timestamp() {
   std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
   return buf;
 }
+
+namespace {
 
 std::string ErrnoText(int e) { return std::strerror(e); }
 
@@ -132,7 +132,7 @@ fs::path KeepBeside(FileOps& ops, const fs::path& near, const std::string& tag,
     }
     if (SameContent(entry.path(), content)) return entry.path();
   }
-  const std::string when = stamp.empty() ? Timestamp() : stamp;
+  const std::string when = stamp.empty() ? LocalTimestamp() : stamp;
   fs::path aside = near;
   aside += tag + when;
   for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) {

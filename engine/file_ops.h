@@ -38,6 +38,9 @@ class FileOps {
 bool WriteFileAtomically(FileOps& ops, const std::filesystem::path& file, std::string_view content,
                          std::string* error, bool* replaced = nullptr);
 
+// The local time as "YYYYMMDD-HHMMSS", the stamp of the files kept aside.
+std::string LocalTimestamp();
+
 // Keeps `content` beside `near` under a new name: `near` + `tag` + `stamp` (the local time when
 // empty) and "-2", "-3"... when taken, written as WriteFileAtomically does. A file of that family
 // that already holds the same bytes is reused rather than written again, so a start that is cut

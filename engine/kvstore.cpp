@@ -15,15 +15,6 @@ namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
-std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-  return buf;
-}
-
 std::optional<std::string> ReadWhole(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
@@ -79,10 +70,10 @@ void KeyValueStore::Load() {
   } else {
     // What cannot be read or is no file at all is moved aside whole, under a name no save uses.
     fs::path aside = file_;
-    aside += kBrokenTag + Timestamp();
+    aside += kBrokenTag + LocalTimestamp();
     for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) {
       aside = file_;
-      aside += kBrokenTag + Timestamp() + "-" + std::to_string(n);
+      aside += kBrokenTag + LocalTimestamp() + "-" + std::to_string(n);
     }
     if (ops_->Rename(file_.c_str(), aside.c_str()) != 0) {
       saveBlocked_ = true;

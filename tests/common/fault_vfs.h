@@ -127,9 +127,9 @@ class FaultVfs {
     s.methods.xTruncate = [](sqlite3_file* fl, sqlite3_int64 size) {
       return Real(fl)->pMethods->xTruncate(Real(fl), size);
     };
-    s.methods.xSync = [](sqlite3_file* fl, int flags) {
+    s.methods.xSync = [](sqlite3_file* fl, int syncFlags) {
       if (Hit(Step::Sync)) return SQLITE_IOERR_FSYNC;
-      return Real(fl)->pMethods->xSync(Real(fl), flags);
+      return Real(fl)->pMethods->xSync(Real(fl), syncFlags);
     };
     s.methods.xFileSize = [](sqlite3_file* fl, sqlite3_int64* size) {
       return Real(fl)->pMethods->xFileSize(Real(fl), size);
@@ -155,8 +155,8 @@ class FaultVfs {
     s.methods.xShmMap = [](sqlite3_file* fl, int pg, int pgsz, int extend, void volatile** pp) {
       return Real(fl)->pMethods->xShmMap(Real(fl), pg, pgsz, extend, pp);
     };
-    s.methods.xShmLock = [](sqlite3_file* fl, int offset, int n, int flags) {
-      return Real(fl)->pMethods->xShmLock(Real(fl), offset, n, flags);
+    s.methods.xShmLock = [](sqlite3_file* fl, int offset, int n, int lockFlags) {
+      return Real(fl)->pMethods->xShmLock(Real(fl), offset, n, lockFlags);
     };
     s.methods.xShmBarrier = [](sqlite3_file* fl) { Real(fl)->pMethods->xShmBarrier(Real(fl)); };
     s.methods.xShmUnmap = [](sqlite3_file* fl, int del) {

@@ -42,7 +42,7 @@ struct DragPad : Component, IDragHandler, IPointerDownHandler {
   float DragThreshold() const override { return 0; }
 };
 
-struct Waiter : Component {};
+struct RoutineHost : Component {};
 
 class IdleFramesTest : public ::testing::Test {
  protected:
@@ -92,7 +92,7 @@ TEST_F(IdleFramesTest, AComponentThatAnimatesKeepsTheFramesComingUntilItStops) {
 
 TEST_F(IdleFramesTest, ComponentsWithoutAnUpdateAreNotUpdatedAgain) {
   // The default Update marks its component; frames then skip it, and it never counts as busy.
-  auto* plain = scene.CreateObject("plain")->AddComponent<Waiter>();
+  auto* plain = scene.CreateObject("plain")->AddComponent<RoutineHost>();
   auto* silent = scene.CreateObject("silent")->AddComponent<Silent>();
   for (int i = 0; i < 3; ++i) scene.Frame(1.0f / 60);
   EXPECT_EQ(silent->updates, 3);
@@ -122,7 +122,7 @@ TEST_F(IdleFramesTest, InputWakesTheSceneAndAHeldPointerKeepsItAwake) {
 }
 
 TEST_F(IdleFramesTest, RoutinesWaitingForFramesKeepItAwakeAndTimedOnesSetTheWake) {
-  auto* owner = scene.CreateObject("owner")->AddComponent<Waiter>();
+  auto* owner = scene.CreateObject("owner")->AddComponent<RoutineHost>();
   ASSERT_GT(FramesToIdle(), 0);
   struct Case {
     const char* what;
@@ -144,9 +144,9 @@ TEST_F(IdleFramesTest, RoutinesWaitingForFramesKeepItAwakeAndTimedOnesSetTheWake
        {Case{"next frame", frames}, Case{"end of frame", endOfFrame}, Case{"wait until", until}}) {
     int step = -1;
     owner->StartRoutine(c.make(step));
-    int frames = FramesToIdle();
+    int idleAfter = FramesToIdle();
     EXPECT_EQ(step, 3) << c.what;
-    EXPECT_GE(frames, 3) << c.what;
+    EXPECT_GE(idleAfter, 3) << c.what;
   }
 
   int done = 0;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kW = 270, kH = 480;
 
-struct Clipper : Component {
+struct ClipSetter : Component {
   ClipRect clip;
   void ApplyToSubtree(SubtreeState& s) override { s.clip = clip; }
 };
@@ -44,7 +44,7 @@ class RetainedTest : public ::testing::Test {
     hex = Square("hex", {-400, -600}, {250, 220}, Color::Hex(0xe0c060));
     hex->GetComponent<Image>()->shape = Image::Shape::HexagonFlat;
     SceneObject* clipped = scene.CreateObject("clipped");
-    clipper = clipped->AddComponent<Clipper>();
+    clipper = clipped->AddComponent<ClipSetter>();
     clipper->clip = ClipRect{{0, -200}, {500, 0}, true};
     inClip = Square("inClip", {-50, -250}, {600, 300}, Color::Hex(0xffffff), clipped);
   }
@@ -76,7 +76,7 @@ class RetainedTest : public ::testing::Test {
   OffscreenCanvas whole{kW, kH}, kept{kW, kH};
   SceneObject *back = nullptr, *a = nullptr, *b = nullptr, *pic = nullptr, *hex = nullptr,
               *inClip = nullptr;
-  Clipper* clipper = nullptr;
+  ClipSetter* clipper = nullptr;
   TexturePtr texture;
 };
 

@@ -289,8 +289,8 @@ TEST_F(DamagedDatabase, IsKeptAsideAndRebuiltWithWhatItStillHolds) {
     fs::remove_all(Dir());
     MakeHistory();
     c.damage(File());
-    const bool folder = fs::is_directory(File());
-    const std::string damaged = folder ? "" : Bytes(File());
+    const bool isFolder = fs::is_directory(File());
+    const std::string damaged = isFolder ? "" : Bytes(File());
 
     engine::Log::Capture log;
     auto db = OpenDb();
@@ -299,7 +299,7 @@ TEST_F(DamagedDatabase, IsKeptAsideAndRebuiltWithWhatItStillHolds) {
     EXPECT_FALSE(db->TakeDamage().has_value()) << "reported once";
     EXPECT_TRUE(log.Contains("is damaged"));
     ASSERT_EQ(KeptAside(), std::vector<fs::path>{damage->keptAt});
-    if (folder)
+    if (isFolder)
       EXPECT_TRUE(fs::is_directory(damage->keptAt / "inside"));
     else
       EXPECT_EQ(Bytes(damage->keptAt), damaged) << "kept as it was";
