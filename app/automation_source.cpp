@@ -17,6 +17,8 @@
 
 namespace hexaya {
 
+using ScreenObjFrameWork::UIAnimation;
+
 using Json = nlohmann::ordered_json;
 
 namespace {

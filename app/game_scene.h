@@ -51,10 +51,8 @@ class UpdateMessage;
 }  // namespace screens
 namespace ScreenObjFrameWork {
 class ScreenObjManager;
-}
-namespace PopUpFrameWork {
 class PopupManager;
-}
+}  // namespace ScreenObjFrameWork
 namespace services {
 class StartupSequence;
 }
@@ -88,7 +86,7 @@ struct GameSessionSetup {
 struct GameSceneObjects {
   level::GameManager* gameManager = nullptr;
   ScreenObjFrameWork::ScreenObjManager* screens = nullptr;
-  PopUpFrameWork::PopupManager* popups = nullptr;
+  ScreenObjFrameWork::PopupManager* popups = nullptr;
   screens::MenuScreenObj* menu = nullptr;
   screens::WinPopup* win = nullptr;
   screens::SettingPopup* settings = nullptr;

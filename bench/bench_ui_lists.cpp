@@ -4,6 +4,9 @@
 #include "engine/widgets_layout.h"
 #include "ui/recycling_list_view.h"
 
+using ScreenObjFrameWork::RecyclingListView;
+using ScreenObjFrameWork::RecyclingListViewItem;
+
 namespace {
 
 void BM_RecyclingListScroll(benchmark::State& state) {

@@ -11,6 +11,9 @@
 #include "ui/ui_animation.h"
 
 namespace board {
+
+using ScreenObjFrameWork::Timer;
+using ScreenObjFrameWork::UIAnimation;
 namespace {
 
 // An inactive object never runs its animations, so it takes the end value at once (found

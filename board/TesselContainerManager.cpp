@@ -12,6 +12,8 @@
 #include "ui/timer.h"
 
 namespace board {
+
+using ScreenObjFrameWork::Timer;
 namespace {
 
 constexpr const char* kManagerTag = "[TesselContainerManager] ";

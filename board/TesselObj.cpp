@@ -11,6 +11,8 @@
 
 namespace board {
 
+using ScreenObjFrameWork::UIAnimation;
+
 const IBoardPictures& TesselObj::Pictures() const { return BoardPicturesFor(scene(), pictures); }
 
 void TesselObj::Awake() {

@@ -13,6 +13,8 @@
 #include "ui/timer.h"
 
 namespace level {
+
+using ScreenObjFrameWork::Timer;
 namespace {
 
 constexpr const char* kTag = "[GameManager] ";

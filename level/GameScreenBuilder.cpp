@@ -18,6 +18,8 @@
 
 namespace level {
 
+using ScreenObjFrameWork::Timer;
+
 using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;

@@ -6,6 +6,8 @@
 
 namespace level {
 
+using ScreenObjFrameWork::UIAnimation;
+
 namespace {
 
 void ScaleTo(const engine::Ref<engine::SceneObject>& target, float scale) {

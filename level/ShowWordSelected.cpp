@@ -10,6 +10,8 @@
 
 namespace level {
 
+using ScreenObjFrameWork::UIAnimation;
+
 // --------------------------------------------------------------------------- ShowWordSelected
 
 void ShowWordSelected::SetUp() {

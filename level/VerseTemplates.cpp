@@ -12,6 +12,9 @@
 
 namespace level {
 
+using ScreenObjFrameWork::DestroyByTime;
+using ScreenObjFrameWork::UIAnimation;
+
 using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;

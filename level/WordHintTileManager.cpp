@@ -12,6 +12,8 @@
 
 namespace level {
 
+using ScreenObjFrameWork::UIAnimation;
+
 using engine::SceneObject;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "screens/ScreensLook.h"
 
 namespace screens {
+
+using ScreenObjFrameWork::RecyclingListView;
 namespace {
 
 using engine::Color;

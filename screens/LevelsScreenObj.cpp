@@ -10,6 +10,9 @@
 
 namespace screens {
 
+using ScreenObjFrameWork::RecyclingListView;
+using ScreenObjFrameWork::RecyclingListViewItem;
+
 // ------------------------------------------------------------------------------ SuraListPanel
 
 void SuraListPanel::SetUp(std::vector<const content::QuranIndexSura*> thedata,

@@ -31,7 +31,7 @@ class LevelPager;
 // The list of suras, one row per entry, rows made only for the visible positions.
 class SuraListPanel : public engine::Component {
  public:
-  engine::Ref<RecyclingListView> theList;
+  engine::Ref<ScreenObjFrameWork::RecyclingListView> theList;
   // The index entries shown; they are the host's own entries, so a refresh of the finished
   // counts shows in the rows. Valid while the screen is shown (emptied on hide).
   std::vector<const content::QuranIndexSura*> data;
@@ -42,7 +42,7 @@ class SuraListPanel : public engine::Component {
   // No rows.
   void Clear();
   // Fills one row object with the entry of rowIndex.
-  void PopulateItem(RecyclingListViewItem* item, int rowIndex);
+  void PopulateItem(ScreenObjFrameWork::RecyclingListViewItem* item, int rowIndex);
 };
 
 // ---------------------------------------------------------------------------- LevelsScreenObj

@@ -6,6 +6,8 @@
 
 namespace screens {
 
+using ScreenObjFrameWork::Timer;
+
 // ------------------------------------------------------------------------------ MenuScreenObj
 
 void MenuScreenObj::Start() { ShowAchievementNotifi(); }

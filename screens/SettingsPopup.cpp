@@ -11,6 +11,8 @@
 
 namespace screens {
 
+using ScreenObjFrameWork::UIAnimation;
+
 // ---------------------------------------------------------------------------- SettingPopup
 
 player::DataInGame* SettingPopup::Data() const {

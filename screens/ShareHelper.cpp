@@ -12,6 +12,9 @@
 
 namespace screens {
 
+using ScreenObjFrameWork::Timer;
+using ScreenObjFrameWork::UIAnimation;
+
 // ---------------------------------------------------------------------------- Share places
 
 const char* ShareAppWhereString(ShareAppWhere where) {

@@ -9,6 +9,9 @@
 
 namespace screens {
 
+using ScreenObjFrameWork::Timer;
+using ScreenObjFrameWork::UIAnimation;
+
 namespace {
 
 // The fade group the counting animation fades; made on first use so that the fades never add

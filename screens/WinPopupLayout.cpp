@@ -9,6 +9,8 @@
 #include "screens/WinPopup.h"
 
 namespace screens {
+
+using ScreenObjFrameWork::AnimationCurve;
 namespace {
 
 using engine::SceneObject;

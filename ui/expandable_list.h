@@ -16,6 +16,8 @@
 #include "ui/routine_starter.h"
 #include "ui/ui_animation.h"
 
+namespace ScreenObjFrameWork {
+
 template <class T>
 class ExpandableListHandler;
 
@@ -24,7 +26,7 @@ class ExpandableListItem : public engine::Component {
  public:
   int Index = -1;
   bool IsExpanded = false;
-  ::ExpandableListHandler<T>* ExpandableListHandler = nullptr;
+  ScreenObjFrameWork::ExpandableListHandler<T>* ExpandableListHandler = nullptr;
 
   // Called once, when the pool makes this item.
   virtual void Initialize(const T& /*data*/) {}
@@ -334,3 +336,5 @@ engine::Routine ExpandableListHandler<T>::WatchWhileAnimating(
     }
   }
 }
+
+}  // namespace ScreenObjFrameWork

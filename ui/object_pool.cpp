@@ -5,6 +5,8 @@
 #include "engine/log.h"
 #include "engine/widgets.h"
 
+namespace ScreenObjFrameWork {
+
 ObjectPool::ObjectPool(engine::Template tmpl, int initialCount, engine::SceneObject* p,
                        PoolBehaviour behaviour)
     : objectTemplate(std::move(tmpl)), parent(p), poolBehaviour(behaviour) {
@@ -87,3 +89,5 @@ size_t ObjectPool::InUse() const {
   return size_t(std::count_if(pooled_.begin(), pooled_.end(),
                               [](const Entry& e) { return e.object && e.inUse; }));
 }
+
+}  // namespace ScreenObjFrameWork

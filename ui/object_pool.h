@@ -5,6 +5,8 @@
 
 #include "engine/scene.h"
 
+namespace ScreenObjFrameWork {
+
 class ObjectPool {
  public:
   // 0: a pooled object is deactivated; 1: it stays active, hidden through its fade group.
@@ -37,3 +39,5 @@ class ObjectPool {
   void Reveal(engine::SceneObject& o);
   std::vector<Entry> pooled_;
 };
+
+}  // namespace ScreenObjFrameWork

@@ -3,7 +3,7 @@
 #include "engine/log.h"
 #include "ui/timer.h"
 
-namespace PopUpFrameWork {
+namespace ScreenObjFrameWork {
 
 engine::FadeGroup* UIComponent::canvasGroup() {
   if (!canvasGroup_) {
@@ -132,4 +132,4 @@ void PopupManager::OnPopupHiding(Popup* popup) {
     }
 }
 
-}  // namespace PopUpFrameWork
+}  // namespace ScreenObjFrameWork

@@ -14,14 +14,14 @@
 #include "ui/singleton_component.h"
 #include "ui/ui_animation.h"
 
-namespace PopUpFrameWork {
+namespace ScreenObjFrameWork {
 
 using PopupData = std::vector<std::any>;
 // Called when the popup hides: whether it was cancelled, and what it hands back.
 using PopupClosed = std::function<void(bool cancelled, const PopupData& outData)>;
 
 // Base of popups: the component's rectangle and its fade group (added on first use).
-class UIComponent : public ScreenObjFrameWork::ComponentBase {
+class UIComponent : public ComponentBase {
  public:
   engine::Rect& rectTransform() { return rect(); }
   engine::FadeGroup* canvasGroup();
@@ -60,7 +60,7 @@ class Popup : public UIComponent {
 };
 
 // The scene's one popup manager, registered when it is created (scene.Find / scene.Get).
-class PopupManager : public ScreenObjFrameWork::SingletonComponent<PopupManager> {
+class PopupManager : public SingletonComponent<PopupManager> {
  public:
   struct PopupInfo {
     std::string popupId;
@@ -91,4 +91,8 @@ class PopupManager : public ScreenObjFrameWork::SingletonComponent<PopupManager>
                  std::function<void()> action);
 };
 
-}  // namespace PopUpFrameWork
+}  // namespace ScreenObjFrameWork
+
+// The popup layer's own name: PopUpFrameWork::Popup is ScreenObjFrameWork::Popup, as all of ui/
+// is one namespace.
+namespace PopUpFrameWork = ScreenObjFrameWork;

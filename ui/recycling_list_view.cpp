@@ -4,6 +4,8 @@
 
 #include "engine/log.h"
 
+namespace ScreenObjFrameWork {
+
 void RecyclingListViewItem::NotifyCurrentAssignment(RecyclingListView* list, int row) {
   parentList = list;
   currentRow = row;
@@ -197,3 +199,5 @@ float RecyclingListView::VerticalNormalizedPosition() const {
 void RecyclingListView::SetVerticalNormalizedPosition(float v) {
   if (scrollRect) scrollRect->SetVerticalNormalizedPosition(v);
 }
+
+}  // namespace ScreenObjFrameWork

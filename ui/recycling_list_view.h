@@ -10,6 +10,8 @@
 
 #include "engine/widgets_scroll.h"
 
+namespace ScreenObjFrameWork {
+
 class RecyclingListView;
 
 class RecyclingListViewItem : public engine::Component {
@@ -68,3 +70,5 @@ class RecyclingListView : public engine::Component {
   float templateHeight_ = -1;
   bool subscribed_ = false;
 };
+
+}  // namespace ScreenObjFrameWork

@@ -1,5 +1,7 @@
 #include "ui/routine_starter.h"
 
+namespace ScreenObjFrameWork {
+
 RoutineStarter* RoutineStarter::Get(engine::Scene& scene) {
   engine::SceneObject* holder = scene.root().FindChild("routine");
   if (holder)
@@ -15,3 +17,5 @@ RoutineStarter* RoutineStarter::Get(engine::Scene& scene) {
 engine::RoutineId RoutineStarter::Run(engine::Scene& scene, engine::Routine routine) {
   return Get(scene)->StartRoutine(std::move(routine));
 }
+
+}  // namespace ScreenObjFrameWork

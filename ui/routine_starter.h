@@ -4,6 +4,8 @@
 
 #include "engine/scene.h"
 
+namespace ScreenObjFrameWork {
+
 class RoutineStarter : public engine::Component {
  public:
   // The scene's starter, made when missing.
@@ -11,3 +13,5 @@ class RoutineStarter : public engine::Component {
   // Starts the routine on the starter; it ends with the scene or by StopRoutine.
   static engine::RoutineId Run(engine::Scene& scene, engine::Routine routine);
 };
+
+}  // namespace ScreenObjFrameWork

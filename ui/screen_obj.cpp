@@ -122,7 +122,7 @@ void ScreenObjManager::Back(const std::string& screenId) {
 
 void ScreenObjManager::HidePopupsClosedByBack() {
   if (popupsClosedByBack.empty()) return;
-  if (auto* popups = scene().Find<PopUpFrameWork::PopupManager>())
+  if (auto* popups = scene().Find<PopupManager>())
     for (const std::string& id : popupsClosedByBack) popups->Hide(id);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/timer.h"
 
+namespace ScreenObjFrameWork {
+
 namespace {
 engine::Routine Delayed(float delaySeconds, Timer::Task task) {
   co_await engine::WaitSeconds{delaySeconds};
@@ -18,3 +20,5 @@ void Timer::StopSchedule(engine::Component* owner) {
   if (!owner || owner->IsDestroyed() || !owner->gameObject().activeInHierarchy()) return;
   owner->StopAllRoutines();
 }
+
+}  // namespace ScreenObjFrameWork

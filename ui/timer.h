@@ -6,6 +6,8 @@
 
 #include "engine/scene.h"
 
+namespace ScreenObjFrameWork {
+
 class Timer {
  public:
   using Task = std::function<void()>;
@@ -19,3 +21,5 @@ class Timer {
   // Stops every routine of the owner: its scheduled tasks and any other routine it runs.
   static void StopSchedule(engine::Component* owner);
 };
+
+}  // namespace ScreenObjFrameWork

@@ -4,6 +4,8 @@
 
 #include "engine/log.h"
 
+namespace ScreenObjFrameWork {
+
 using engine::SceneObject;
 
 // ---------------------------------------------------------------------------- AnimationCurve
@@ -390,3 +392,5 @@ void DestroyByTime::Update(float dt) {
     gameObject().Destroy();
   }
 }
+
+}  // namespace ScreenObjFrameWork

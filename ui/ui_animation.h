@@ -18,6 +18,8 @@
 #include "engine/scene.h"
 #include "engine/widgets.h"
 
+namespace ScreenObjFrameWork {
+
 // An easing curve: keyframes with tangents, evaluated by cubic Hermite interpolation.
 // Outside its keys it holds the first or last value; a curve without keys is the identity.
 class AnimationCurve {
@@ -154,3 +156,5 @@ class DestroyByTime : public engine::Component {
  private:
   float elapsed_ = 0;
 };
+
+}  // namespace ScreenObjFrameWork

@@ -11,6 +11,8 @@
 #include "ui/screen_obj.h"
 
 namespace app_test {
+
+using ScreenObjFrameWork::RecyclingListView;
 namespace {
 
 using player::Ranges;

@@ -12,6 +12,9 @@
 #include "screens_fixture.h"
 
 namespace screens_test {
+
+using ScreenObjFrameWork::RecyclingListView;
+using ScreenObjFrameWork::RecyclingListViewItem;
 namespace {
 
 namespace fs = std::filesystem;

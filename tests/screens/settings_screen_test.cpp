@@ -9,6 +9,8 @@
 #include "screens_fixture.h"
 
 namespace screens_test {
+
+using ScreenObjFrameWork::RecyclingListView;
 namespace {
 
 using player::Ranges;

@@ -10,6 +10,11 @@
 #include "ui/expandable_list.h"
 #include "ui/recycling_list_view.h"
 
+using ScreenObjFrameWork::ExpandableListHandler;
+using ScreenObjFrameWork::ExpandableListItem;
+using ScreenObjFrameWork::RecyclingListView;
+using ScreenObjFrameWork::RecyclingListViewItem;
+
 using engine::Scene;
 using engine::SceneObject;
 using engine::ScrollView;

@@ -8,6 +8,9 @@
 #include "engine/log.h"
 #include "ui/popup.h"
 
+using ScreenObjFrameWork::AnimationCurve;
+using ScreenObjFrameWork::UIAnimation;
+
 using engine::Scene;
 using engine::SceneObject;
 using namespace PopUpFrameWork;

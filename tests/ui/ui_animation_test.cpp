@@ -9,6 +9,12 @@
 #include "engine/log.h"
 #include "ui/timer.h"
 
+using ScreenObjFrameWork::AnimationCurve;
+using ScreenObjFrameWork::DestroyByTime;
+using ScreenObjFrameWork::Timer;
+using ScreenObjFrameWork::UIAnimation;
+using ScreenObjFrameWork::UIHelper;
+
 using engine::Scene;
 using engine::SceneObject;
 
