@@ -8,6 +8,7 @@
 #include "engine/rtl_text.h"
 #include "engine/textbox.h"
 #include "level/GameManager.h"
+#include "level/GameScreenLayout.h"
 
 namespace boosters {
 
@@ -260,6 +261,13 @@ BoosterManager* InstallBoosters(const level::GameScreen& screen, const BoosterCo
   SceneObject& screenObj = screen.screen->gameObject();
   BuildBoosterRow(screenObj, *manager, config);
   BuildGuidedHelpObjects(screenObj, *manager);
+  // The screen's column ends above the row; the help's box stands in the band of the
+  // selected letters.
+  if (level::GameScreenLayout* column = screen.layout) {
+    column->boardBottom = BOARD_AREA_BOTTOM_Y;
+    if (SceneObject* box = manager->guidedHelp.helpAdvancBox.get())
+      column->onSelectedBand.push_back(box);
+  }
 
   gm->boosters = manager;
   screen.board->boosterHost = manager;

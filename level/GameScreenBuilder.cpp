@@ -12,6 +12,7 @@
 #include "engine/resources.h"
 #include "engine/rtl_text.h"
 #include "engine/widgets.h"
+#include "level/GameScreenLayout.h"
 #include "level/ShowWordSelected.h"
 #include "level/SolvedWordsManager.h"
 #include "level/VerseTemplates.h"
@@ -239,6 +240,40 @@ GameScreen BuildGameScreen(engine::Scene& scene, const GameScreenSetup& setup) {
   out.hintRows = displays.hintRows;
   out.selectedWord = displays.selectedWord;
   out.praise = displays.praise;
+  if (out.verse) out.verse->maxHeight = VERSE_DISPLAY_SIZE.y;
+
+  // The column: verse, hint rows, selected letters and board, each as tall as it needs.
+  auto* column = screenObj->AddComponent<GameScreenLayout>();
+  column->verseArea = verseArea;
+  column->verse = out.verse;
+  column->hintArea = hintArea;
+  column->selectedArea = selectedArea;
+  column->boardArea = boardArea;
+  column->boardBottom = GAME_BOARD_Y - GAME_BOARD_SIZE / 2;
+  column->onBoardCentre = {praiseArea, &nextPart->gameObject()};
+  column->hintRowHeight = HINT_ROW_HEIGHT;
+  column->hintRowSpacing = HINT_ROW_SPACING;
+  // The most rows any board of the level needs, worked out again only for new boards.
+  column->hintRowsInLevel = [gmRows = engine::Ref<GameManager>(gm),
+                             seen = std::vector<const content::WordData*>(), rows = 1]() mutable {
+    GameManager* g = gmRows.get();
+    if (!g) return 1;
+    const auto& layers = g->layerSplit().allWordsInLevel;
+    std::vector<const content::WordData*> now;
+    for (const content::WordList& layer : layers) {
+      for (const auto& entry : layer) now.push_back(entry.get());
+      now.push_back(nullptr);
+    }
+    if (now != seen) {
+      seen = std::move(now);
+      rows = 1;
+      for (const content::WordList& layer : layers)
+        rows = std::max(rows, int(WordHintTileManager::RowsFor(layer).size()));
+    }
+    return rows;
+  };
+  boardArea->AddComponent<BoardAreaFit>()->layout = column;
+  out.layout = column;
 
   // ---- the header, above every screen ----
   SceneObject* header = Child(*canvas, "Header", {1080, 160}, {0, GAME_HEADER_Y});

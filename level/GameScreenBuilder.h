@@ -27,6 +27,7 @@ class SolvedWordsManager;
 class WordHintTileManager;
 class ShowWordSelected;
 class TextShowEffect;
+class GameScreenLayout;
 
 // Canvas layout of the game screen.
 inline constexpr float GAME_HEADER_Y = 880;
@@ -96,6 +97,7 @@ struct GameScreen {
   SuraStartPopup* suraStart = nullptr;
   WinPanel* win = nullptr;
   engine::SceneObject* nextPartButton = nullptr;
+  GameScreenLayout* layout = nullptr;  // the column of verse, hint rows and board
   ScreenObjFrameWork::ScreenObjManager* screens = nullptr;
   PopUpFrameWork::PopupManager* popups = nullptr;
   std::string error;  // why the screen could not be built (content missing)
