@@ -159,16 +159,26 @@ engine::Routine TesselObj::Appear() {
 }
 
 engine::Routine TesselObj::Shake() {
+  // A wrong word: the cell wobbles side to side and flushes red, both fading out; a new press
+  // on it meanwhile takes its own look at once.
+  const engine::Color normal = Pictures().GetBlock(false).color;
   float t = 0;
   while (t < SHAKE_SECONDS) {
     co_await engine::NextFrame{};
     t += scene().time().deltaTime;
+    const float k = std::min(1.0f, t / SHAKE_SECONDS);
+    const float wave = (1 - k) * std::sin(k * 6 * 3.14159f);
+    gameObject().rect.anchoredPosition.x = originPosition.x + SHAKE_DISTANCE * wave;
     if (auto* bkg = tesselBKGObj.get()) {
-      float k = std::min(1.0f, t / SHAKE_SECONDS);
-      bkg->gameObject().rect.rotationZ = 10.0f * (1 - k) * std::sin(k * 6 * 3.14159f);
+      bkg->gameObject().rect.rotationZ = 10.0f * wave;
+      if (!selected) bkg->color = engine::LerpColor(normal, SHAKE_TINT, 1 - k);
     }
   }
-  if (auto* bkg = tesselBKGObj.get()) bkg->gameObject().rect.rotationZ = 0;
+  gameObject().rect.anchoredPosition.x = originPosition.x;
+  if (auto* bkg = tesselBKGObj.get()) {
+    bkg->gameObject().rect.rotationZ = 0;
+    if (!selected) bkg->color = normal;
+  }
 }
 
 }  // namespace board
