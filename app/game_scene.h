@@ -34,6 +34,7 @@ namespace engine {
 class Scene;
 class SceneObject;
 class Button;
+class TextBox;
 }  // namespace engine
 namespace level {
 class GameManager;
@@ -95,6 +96,7 @@ struct GameSceneObjects {
   engine::Button* onboardingStart = nullptr;  // ends the onboarding
   engine::Button* noticeOk = nullptr;         // closes the recovery notice
   engine::SceneObject* noticeText = nullptr;
+  engine::TextBox* gameHilals = nullptr;  // the crescent count on the game screen's header
 };
 
 class GameSession : public player::LoadDataHost,

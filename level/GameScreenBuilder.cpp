@@ -1,5 +1,6 @@
 #include "level/GameScreenBuilder.h"
 
+#include <algorithm>
 #include <typeindex>
 
 #include "board/TesselLayerBuilder.h"
@@ -45,6 +46,8 @@ constexpr const char* kNextPartText =
 constexpr const char* kNextAyaText =
     "\u0627\u0644\u0622\u064A\u0629 \u0627\u0644\u062A\u0627\u0644\u064A\u0629";
 constexpr const char* kWinTitle = "\u0623\u062D\u0633\u0646\u062A";
+// "Closes by itself in a moment, or touch to go on"
+constexpr const char* kSuraStartHint = "تُغلق بعد لحظات، أو المس للمتابعة";
 
 template <class T>
 T* Registered(engine::Scene& scene) {
@@ -144,6 +147,31 @@ void GameScreenObj::Hide(bool back, bool immediate) {
   if (auto* popups = PopUpFrameWork::PopupManager::instance.get())
     popups->Hide(GameManager::kWinPopup);
   ScreenObj::Hide(back, immediate);
+}
+
+// ------------------------------------------------------------------------ SuraStartPopup
+
+void SuraStartPopup::OnShowing(const PopUpFrameWork::PopupData& /*inData*/) {
+  if (closing_) StopRoutine(closing_);
+  closing_ = StartRoutine(CloseLater());
+}
+
+void SuraStartPopup::OnHiding() {
+  if (closing_) StopRoutine(closing_);
+  closing_ = 0;
+  Popup::OnHiding();
+}
+
+engine::Routine SuraStartPopup::CloseLater() {
+  float t = 0;
+  while (t < closeAfterSeconds) {
+    if (engine::SceneObject* bar = countdownBar.get())
+      bar->rect.localScale.x = std::max(0.0f, 1 - t / closeAfterSeconds);
+    co_await engine::NextFrame{};
+    t += scene().time().deltaTime;
+  }
+  closing_ = 0;
+  Hide(false);
 }
 
 // ------------------------------------------------------------------------------ WinPanel
@@ -300,9 +328,17 @@ GameScreen BuildGameScreen(engine::Scene& scene, const GameScreenSetup& setup) {
   SceneObject* suraTitle = Child(*suraPanel, "Title", {860, 120}, {0, 150});
   AddText(*suraTitle, "", "ui", 72, kGold);
   gm->suraStartMessageTitle = suraTitle->AddComponent<engine::RtlText>();
-  SceneObject* basmalah = Child(*suraPanel, "Basmalah", {860, 200}, {0, -60});
+  SceneObject* basmalah = Child(*suraPanel, "Basmalah", {860, 200}, {0, -40});
   AddText(*basmalah, kBasmalah, "verse", 64, kCream);
   gm->basmalah = basmalah;
+  SceneObject* suraHint = Child(*suraPanel, "Hint", {860, 60}, {0, -180});
+  engine::SetArabicText(*AddText(*suraHint, kSuraStartHint, "ui", 34, kCream), kSuraStartHint);
+  SceneObject* barTrack = Child(*suraPanel, "Countdown", {600, 10}, {0, -228});
+  AddPanel(*barTrack, Color::Hex(0x1D4E45), 5)->raycastTarget = false;
+  SceneObject* bar = Stretched(*barTrack, "Bar");
+  bar->rect.pivot = {1, 0.5f};  // runs out toward the right, where reading starts
+  AddPanel(*bar, kGold, 5)->raycastTarget = false;
+  sura->countdownBar = bar;
   suraObj->SetActive(false);
   out.suraStart = sura;
 

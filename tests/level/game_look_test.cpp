@@ -91,8 +91,9 @@ TEST_F(GameLook, AWrongWordShakesItsCellsAndShowsItsLettersInRed) {
   RunFor(0.06f);
   engine::Bitmap wrong = Draw("look_wrong_shaking");
   EXPECT_EQ(Played(level::kSoundWordWrong), 1);
-  // The cell has moved aside and its block is reddish.
-  EXPECT_GT(std::abs(word[0]->gameObject().CanvasPosition().x - cell.x), 3);
+  // The cell's picture has moved aside, the cell stays where it is, and its block is reddish.
+  EXPECT_GT(std::abs(word[0]->tesselBKGObj->gameObject().CanvasPosition().x - cell.x), 3);
+  EXPECT_EQ(word[0]->gameObject().CanvasPosition().x, cell.x);
   const engine::Color block = word[0]->tesselBKGObj->color;
   EXPECT_GT(block.r - block.b, 0.1f);
   // The pill of the letters is red where it was dark.
@@ -106,7 +107,7 @@ TEST_F(GameLook, AWrongWordShakesItsCellsAndShowsItsLettersInRed) {
   RunFor(level::SHOW_WORD_WRONG_SECONDS + 0.2f);
   Draw("look_wrong_after");
   EXPECT_EQ(game.selectedWord->Shown(), "");
-  EXPECT_NEAR(word[0]->gameObject().CanvasPosition().x, cell.x, 0.01f);
+  EXPECT_NEAR(word[0]->tesselBKGObj->gameObject().CanvasPosition().x, cell.x, 0.01f);
   EXPECT_FALSE(game.selectedWord->ShowsWrong());
 
   // A found word sounds right and shows nothing red.
