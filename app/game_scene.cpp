@@ -7,6 +7,7 @@
 #include "app/scene_screens.h"
 #include "boosters/BoosterManager.h"
 #include "boosters/BoosterRow.h"
+#include "build_config.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -48,9 +49,16 @@ constexpr const char* kMotivationText =
 constexpr const char* kHelpText =
     "اضغط على حرف ثم اسحب عبر الخلايا المتجاورة لتكوين كلمة من الآية. عند إيجاد كل كلمات "
     "اللوحة تنتقل إلى اللوحة التالية. استعن بالأزرار أسفل الشاشة: حرف، كلمة، توزيع، مساعدة.";
-constexpr const char* kAboutText =
-    "لعبة كلمات على آيات القرآن الكريم: آية بعد آية، من الفاتحة إلى الناس، تجمع فيها هلالاً عن "
-    "كل حرف تقرؤه.";
+// The about page: what the game is, its version, who made it and what it is made of, and
+// the licences of the verse text, the fonts and the code.
+const std::string kAboutText = std::string("هيا نقرأ، الإصدار ") + HEXAYA_VERSION +
+                               "\nلعبة كلمات على آيات القرآن الكريم، آية بعد آية، تجمع فيها "
+                               "هلالاً عن كل حرف تقرؤه."
+                               "\nصنعها فريق هيا نقرأ بمكتبات حرة: SDL، HarfBuzz، "
+                               "FreeType، FriBidi، SQLite."
+                               "\nنص الآيات: حزمة quran-json 3.1.2، بترخيص CC BY-SA 4.0."
+                               "\nالخطوط: Amiri Quran و Lemonada، بترخيص SIL OFL 1.1."
+                               "\nشيفرة اللعبة بترخيص MIT.";
 constexpr const char* kMakerText = "صُنعت هذه اللعبة بحب لتقريب القرآن الكريم من القلوب.";
 
 // Focus changes of the application go to the visit and usage-time counters.
@@ -322,6 +330,10 @@ const std::vector<content::QuranIndexSura>& GameSession::quranIndexList() const 
 
 void GameSession::UpdateQuranIndexList() { db_->UpdateQuranIndexList(); }
 
+std::vector<int32_t> GameSession::ReadAyatOfSura(int32_t sura) const {
+  return db_->ReadAyatOfSura(sura);
+}
+
 std::string GameSession::StatisticsText() const {
   player::UsageCounters usage;
   if (HasData()) {
@@ -391,7 +403,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   advancedSettings->levelsScreen = levels;
   addScreen(advancedSettings);
   addScreen(BuildInfoScreen(canvas, "help", "المساعدة", kHelpText));
-  addScreen(BuildInfoScreen(canvas, "about", "عن اللعبة", kAboutText));
+  addScreen(BuildInfoScreen(canvas, "about", "عن اللعبة", kAboutText, 36));
   addScreen(BuildInfoScreen(canvas, "dorerUvazar", "من نحن", kMakerText));
   InfoScreen* stats = BuildInfoScreen(canvas, "achievement", "إنجازاتك", "");
   stats->bodyText = [this] { return StatisticsText(); };

@@ -171,6 +171,7 @@ class GameSession : public player::LoadDataHost,
   void updateCurrentAya(const std::string& cu) override;
   const std::vector<content::QuranIndexSura>& quranIndexList() const override;
   void UpdateQuranIndexList() override;
+  std::vector<int32_t> ReadAyatOfSura(int32_t sura) const override;
 
  private:
   void BindLiveRecord();
