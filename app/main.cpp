@@ -12,6 +12,7 @@
 #include "app/level_scene.h"
 #include "app/options.h"
 #include "app/save_report.h"
+#include "app/window_placement.h"
 #include "board/MakeTemplates.h"
 #include "board/effects/EffectsBoardShot.h"
 #include "build_config.h"
@@ -90,7 +91,15 @@ int Run(hexaya::AppContext& app) {
       uint64_t ran = engine::RunHeadless(scene, o.frames.value_or(hexaya::kDefaultHeadlessFrames));
       engine::Log::Info("headless run: " + std::to_string(ran) + " frames");
     } else {
-      status = engine::RunWindow(scene);
+      // The window opens where the last run left it, and remembers where it goes.
+      engine::WindowOptions window;
+      std::string why;
+      window.placement = hexaya::ReadWindowPlacement(prefs, &why);
+      if (!why.empty()) engine::Log::Warning(why);
+      window.placementChanged = [&prefs](const engine::WindowPlacement& p) {
+        hexaya::WriteWindowPlacement(prefs, p);
+      };
+      status = engine::RunWindow(scene, window);
     }
   }
   if (prefs.dirty() && !prefs.Save()) status = status ? status : 1;

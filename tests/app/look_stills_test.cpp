@@ -137,6 +137,22 @@ TEST_F(LookStills, EveryScreenAsAPlayerSeesItWithTextsAndIconsInContrast) {
   EXPECT_GE(Verse().plan.fontSize, 1.6f * level::VERSE_FONT_SIZE);
   EXPECT_LT(VerseArea().Size().y, level::VERSE_DISPLAY_SIZE.y);
   EXPECT_EQ(run->session.objects().gameHilals->text, "120");  // the header's count
+  // The booster icons are drawn as outlined shapes: each outline against its button's face.
+  SceneObject* row = Screens().currentScreen->gameObject().FindChild("BoosterRow");
+  ASSERT_NE(row, nullptr);
+  int outlines = 0;
+  for (SceneObject* button : row->Children()) {
+    const engine::Color face = button->GetComponent<engine::Image>()->color;
+    std::vector<engine::Image*> parts;
+    button->GetComponentsInChildren(parts);
+    for (engine::Image* part : parts) {
+      const std::string& name = part->gameObject().name();
+      if (name != "HexEdge" && name != "Ring" && name.find("Edge") == std::string::npos) continue;
+      ++outlines;
+      EXPECT_GE(contrast::Ratio(part->color, face), 3.0) << contrast::PathOf(part->gameObject());
+    }
+  }
+  EXPECT_GE(outlines, 4);
   ToMenu();
 
   // ---- 2:255: never below the authored size, nothing cut ----
