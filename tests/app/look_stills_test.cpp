@@ -104,6 +104,16 @@ class LookStills : public GameRunTest {
     ASSERT_EQ(run->driver->CurrentScreen(), "menu");
   }
   level::SolvedWordsManager& Verse() { return *run->game().solvedWordsManager.get(); }
+  // The sizes a still shows, in pixels of the 540 x 960 window, kept in the test's report.
+  void Figures(const std::string& name) {
+    const float px = 540.0f / 1080;
+    board::TesselContainerManager* b = run->game().tesselContainerManager.get();
+    RecordProperty(name + "_text_em_px", std::to_string(Verse().plan.fontSize * px));
+    RecordProperty(name + "_verse_box_px", std::to_string(VerseArea().Size().y * px));
+    RecordProperty(name + "_cell_px", std::to_string(120 * b->ScaleContainer * px));
+    RecordProperty(name + "_cells",
+                   std::to_string(b->GetCurrentTesselLayer()->GetTesselObjsInGame().size()));
+  }
   SceneObject& VerseArea() { return *Verse().gameObject().parent(); }
 };
 
@@ -136,6 +146,7 @@ TEST_F(LookStills, EveryScreenAsAPlayerSeesItWithTextsAndIconsInContrast) {
   Still("game_short_103001", ScreenRoots());
   EXPECT_GE(Verse().plan.fontSize, 1.6f * level::VERSE_FONT_SIZE);
   EXPECT_LT(VerseArea().Size().y, level::VERSE_DISPLAY_SIZE.y);
+  Figures("short");
   EXPECT_EQ(run->session.objects().gameHilals->text, "120");  // the header's count
   // The booster icons are drawn as outlined shapes: each outline against its button's face.
   SceneObject* row = Screens().currentScreen->gameObject().FindChild("BoosterRow");
@@ -158,6 +169,7 @@ TEST_F(LookStills, EveryScreenAsAPlayerSeesItWithTextsAndIconsInContrast) {
   // ---- 2:255: never below the authored size, nothing cut ----
   Play("002255", 1);
   Still("game_002255", ScreenRoots());
+  Figures("2_255");
   EXPECT_GE(Verse().plan.fontSize, level::VERSE_FONT_SIZE);
   EXPECT_GE(VerseArea().Size().y + 0.5f, Verse().ContentHeight());
   ToMenu();
@@ -174,6 +186,7 @@ TEST_F(LookStills, EveryScreenAsAPlayerSeesItWithTextsAndIconsInContrast) {
   // ---- difficulty 3: the boards waiting behind never show between the cells in play ----
   Play("002282", 3);
   engine::Bitmap stacked = Still("game_stacked_002282", ScreenRoots());
+  Figures("2_282_d3");
   // A long part: smaller than a short aya, never below the authored size, nothing cut.
   EXPECT_LT(Verse().plan.fontSize, 1.6f * level::VERSE_FONT_SIZE);
   EXPECT_GE(Verse().plan.fontSize, level::VERSE_FONT_SIZE);
