@@ -1,8 +1,9 @@
 #include "player/data_in_game.h"
 
-#include <cmath>
-#include <limits>
 #include <utility>
+
+#include "engine/json_nesting.h"
+#include "engine/json_number.h"
 
 namespace player {
 namespace {
@@ -52,6 +53,7 @@ void VisitFields(Record& d, F&& f) {
   f("weeklyVisits", d.weeklyVisits);
   f("weeklyVisitsStartDayYear", d.weeklyVisitsStartDayYear);
   f("levelInProgress", d.levelInProgress);
+  f("pendingBookings", d.pendingBookings);
 }
 
 template <typename Record, typename F>
@@ -124,29 +126,9 @@ bool Read(const Json& j, bool& out) {
   return true;
 }
 
+// Other writers may put whole numbers as 3.0; fractions are not a count.
 bool Read(const Json& j, int32_t& out) {
-  constexpr auto lo = std::numeric_limits<int32_t>::min();
-  constexpr auto hi = std::numeric_limits<int32_t>::max();
-  if (j.is_number_unsigned()) {
-    const auto v = j.get<uint64_t>();
-    if (v > static_cast<uint64_t>(hi)) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-  if (j.is_number_integer()) {
-    const auto v = j.get<int64_t>();
-    if (v < lo || v > hi) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-  if (j.is_number_float()) {
-    // Other writers may put whole numbers as 3.0; fractions are not a count.
-    const double v = j.get<double>();
-    if (!std::isfinite(v) || v != std::trunc(v) || v < lo || v > hi) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-  return false;
+  return engine::ReadJsonNumber(j, out) == engine::NumberFault::None;
 }
 
 bool Read(const Json& j, uint32_t& out) {
@@ -293,6 +275,11 @@ ReadResult FromStoredJson(const Json& doc, const DataInGame& base) {
 }
 
 ReadResult FromStoredText(std::string_view text, const DataInGame& base) {
+  if (!engine::JsonNestingWithin(text, kMaxRecordNesting)) {
+    ReadResult result;
+    result.error = "the saved state is nested deeper than a record is";
+    return result;
+  }
   Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) {
     ReadResult result;
