@@ -115,15 +115,18 @@ int Run(hexaya::AppContext& app) {
       uint64_t ran = engine::RunHeadless(scene, o.frames.value_or(hexaya::kDefaultHeadlessFrames));
       engine::Log::Info("headless run: " + std::to_string(ran) + " frames");
     } else {
-      // The window opens where the last run left it, and remembers where it goes.
+      // The window opens where the last run left it, and remembers where it goes. It keeps
+      // its own file: the game's store holds the saved state and nothing before it.
+      engine::KeyValueStore windowPrefs(app.paths.dataDir / hexaya::kWindowSettingsFile);
       engine::WindowOptions window;
       std::string why;
-      window.placement = hexaya::ReadWindowPlacement(prefs, &why);
+      window.placement = hexaya::ReadWindowPlacement(windowPrefs, &why);
       if (!why.empty()) engine::Log::Warning(why);
-      window.placementChanged = [&prefs](const engine::WindowPlacement& p) {
-        hexaya::WriteWindowPlacement(prefs, p);
+      window.placementChanged = [&windowPrefs](const engine::WindowPlacement& p) {
+        hexaya::WriteWindowPlacement(windowPrefs, p);
       };
       status = engine::RunWindow(scene, window);
+      if (windowPrefs.dirty()) windowPrefs.Save();
     }
     if (!o.dumpScene.empty() && !DumpScene(scene, automationSource, o.dumpScene))
       status = status ? status : 1;

@@ -1,5 +1,6 @@
 // The window's placement kept in the saved settings between runs: read when the window opens,
-// written each time it moves, is resized or goes in or out of fullscreen.
+// written each time it moves, is resized or goes in or out of fullscreen. The settings are a
+// key-value store of their own in the data folder.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,7 @@
 
 namespace hexaya {
 
+inline constexpr const char* kWindowSettingsFile = "window.json";
 inline constexpr const char* kWindowPlacementKey = "windowPlacement";
 
 // The placement stored, or nothing when none is (a first run) or it cannot be read (then

@@ -28,12 +28,12 @@ class WindowPlacementTest : public ::testing::Test {
 TEST_F(WindowPlacementTest, APlacementWrittenIsReadBackByTheNextRun) {
   const engine::WindowPlacement placed{150, 320, 800, 700, true};
   {
-    engine::KeyValueStore store(dir / "prefs.json");
+    engine::KeyValueStore store(dir / hexaya::kWindowSettingsFile);
     EXPECT_FALSE(hexaya::ReadWindowPlacement(store).has_value());  // a first run: centred
     hexaya::WriteWindowPlacement(store, placed);
     ASSERT_TRUE(store.Save());
   }
-  engine::KeyValueStore again(dir / "prefs.json");
+  engine::KeyValueStore again(dir / hexaya::kWindowSettingsFile);
   std::string why;
   const auto read = hexaya::ReadWindowPlacement(again, &why);
   ASSERT_TRUE(read.has_value()) << why;
@@ -51,7 +51,7 @@ TEST_F(WindowPlacementTest, AStoredValueThatCannotBeUsedIsToldAndLeftAlone) {
       R"({"x": 1, "y": 2, "width": 300, "height": 99999999999})",
   };
   for (const char* text : broken) {
-    engine::KeyValueStore store(dir / "prefs.json");
+    engine::KeyValueStore store(dir / hexaya::kWindowSettingsFile);
     store.SetString(hexaya::kWindowPlacementKey, text);
     std::string why;
     EXPECT_FALSE(hexaya::ReadWindowPlacement(store, &why).has_value()) << text;
