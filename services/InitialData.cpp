@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/json_text.h"
 #include "engine/scene.h"
 
 namespace services {
@@ -198,6 +199,10 @@ std::string LocalizedString::Get(const engine::Scene& scene) const { return Get(
 
 InitialDataResult ParseInitialData(std::string_view text) {
   InitialDataResult result;
+  if (std::string fault = engine::JsonTextFault(text); !fault.empty()) {
+    result.error = "not valid JSON: " + fault;
+    return result;
+  }
   Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) {
     result.error = "not valid JSON";

@@ -95,16 +95,19 @@ Verdict Run(std::string_view input) {
   Expect(frame < kMaxFrames, "the server answers and lets a client go that hung up");
 
   size_t answers = 0;
+  std::string refused;
   for (size_t start = 0; start < received.size();) {
     const size_t nl = received.find('\n', start);
     Expect(nl != std::string::npos, "every answer ends with a line break");
     const Json answer = Json::parse(received.substr(start, nl - start), nullptr, false);
     Expect(answer.is_object(), "every answer is a JSON object");
+    if (refused.empty() && answer.contains("error")) refused = answer["error"].dump();
     ++answers;
     start = nl + 1;
   }
   Expect(answers == expected, "one answer per request line");
-  return expected ? Accepted() : Refused("no request line");
+  if (!expected) return Refused("no request line");
+  return refused.empty() ? Accepted() : Refused(refused);
 }
 
 }  // namespace hexaya_fuzz::automation_request

@@ -3,6 +3,7 @@
 // and the state is saved, as LoadData does.
 #include "player/saved_state.h"
 
+#include "engine/log.h"
 #include "fuzz/entries/scratch_folder.h"
 #include "fuzz/entries/shared.h"
 
@@ -10,6 +11,7 @@ namespace hexaya_fuzz::saved_state {
 
 Verdict Run(std::string_view input) {
   ClearScratchFolder();
+  engine::Log::Capture log;
   engine::KeyValueStore store(ScratchFolder() / "prefs.json");
   engine::KeyValueStore lastGood(ScratchFolder() / player::SavedState::kLastGoodFileName);
   store.SetString(player::SavedState::kDataKey, std::string(input));
@@ -26,7 +28,10 @@ Verdict Run(std::string_view input) {
     Expect(!notice->message.empty(), "the player is told about a recovery");
     return Refused("the stored record is unreadable; kept at " + notice->keptAt);
   }
-  return Accepted();
+  // A record read in part says in the log what it left out.
+  std::string leftOut;
+  for (const std::string& line : log.lines()) leftOut += (leftOut.empty() ? "" : "; ") + line;
+  return Accepted(leftOut);
 }
 
 }  // namespace hexaya_fuzz::saved_state

@@ -156,3 +156,63 @@ TEST_F(FuzzInputs, ShippedFilesAreAcceptedWhole) {
     }
   }
 }
+
+// The kinds of hostile input every reader meets: nesting far deeper than any document of the
+// game, numbers no field can hold, bytes that are not UTF-8, and NUL bytes (inside a string, and
+// after a whole document, where the JSON parser would stop reading). Each is refused, or taken
+// with what was left out named; never taken silently, never a crash.
+TEST_F(FuzzInputs, HostileInputsGetAClearError) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string nul(1, '\0');
+  const std::vector<std::string> values = {
+      deep,       "1e300",        "-1e300",           "123456789012345678901234567890",
+      "\"\xff\"", "\"\xc0\xaf\"", "\"\xed\xa0\x80\"", "\"a" + nul + "b\"",
+  };
+  // Each document with @ where a value the reader uses goes.
+  const struct {
+    const char* target;
+    std::string document;
+  } documents[] = {
+      {"saved_record", R"({"gold": @})"},           {"saved_state", R"({"gold": @})"},
+      {"initial_data", R"({"helpToolsDelay": @})"}, {"remote_answer", R"({"helpToolsDelay": @})"},
+      {"links_settings", R"({"store": @})"},        {"automation_request", "{\"cmd\": @}\n"},
+  };
+  for (const auto& d : documents) {
+    for (const std::string& value : values) {
+      std::string input = d.document;
+      input.replace(input.find('@'), 1, value);
+      SCOPED_TRACE(std::string(d.target) + " on " + input.substr(0, 60));
+      const Verdict v = Run(d.target, input, input.substr(0, 60));
+      EXPECT_FALSE(v.error.empty()) << (v.accepted ? "taken silently" : "refused without a word");
+    }
+  }
+  // A whole document, a NUL and more.
+  for (const char* target : {"initial_data", "remote_answer", "links_settings"}) {
+    SCOPED_TRACE(target);
+    const Verdict v =
+        Run(target, R"({"helpToolsDelay": 3, "store": "https://h.example/"})" + nul + "{\"x\":",
+            "a NUL after a document");
+    EXPECT_FALSE(v.error.empty());
+  }
+  const Verdict request = Run("automation_request", "{\"cmd\":\"tree\"}" + nul + "x\n", "NUL");
+  EXPECT_FALSE(request.accepted);
+
+  // An aya text that is not UTF-8 or holds a NUL: the level still sets up from the letters it has.
+  // An HTTP answer: numbers past any limit, a NUL in a header.
+  const struct {
+    const char* target;
+    std::string input;
+  } answers[] = {
+      {"http_answer", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc"},
+      {"http_answer", "HTTP/1.1 99999999999999999999 OK\r\nContent-Length: 3\r\n\r\nabc"},
+      {"http_answer", "HTTP/1.1 200 OK\r\nContent-Length: 3" + nul + "\r\n\r\nabc"},
+      {"http_answer",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffffff\r\n"},
+  };
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.input.substr(0, 60));
+    const Verdict v = Run(a.target, a.input, a.input.substr(0, 60));
+    EXPECT_FALSE(v.accepted);
+    EXPECT_FALSE(v.error.empty());
+  }
+}
