@@ -38,6 +38,7 @@ run_one() {
   case $t in
     http_answer) dict=http.dict ;;
     aya_text) dict=aya.dict ;;
+    recitation_clip) dict=ogg.dict ;;
     *) dict=json.dict ;;
   esac
   mkdir -p "$build/fuzz-corpus/$t" "$build/fuzz-findings/$t"

@@ -8,9 +8,9 @@
 
 namespace hexaya_fuzz::aya_text {
 namespace {
-// An aya on its own (Al-Baqara 255) and the first of a group of short ayat (An-Nas 1), so that
-// the text is read both alone and joined with itself.
-constexpr const char* kLevels[] = {"002255", "114001"};
+// An aya on its own (Al-Baqara 255) and the first of a group of two (Al-Fatiha 2 and 3), so
+// that the text is read both alone and joined with itself.
+constexpr const char* kLevels[] = {"002255", "001002"};
 // A long aya has a handful of parts; this many means SetUpPart never runs out.
 constexpr int kMaxParts = 1000;
 }  // namespace
@@ -39,8 +39,12 @@ Verdict Run(std::string_view input) {
       do {
         content::LayerSplit split;
         split.LoadLayerLevelData(level);
-        for (const auto& entry : level.wordsInLevel)
+        bool wordToFind = false;
+        for (const auto& entry : level.wordsInLevel) {
           content::LocalizationHelper::FilteredLength(entry->word);
+          wordToFind |= !entry->isIgnored;
+        }
+        Expect(wordToFind, "every part of a level set up has a word to find");
         Expect(++parts < kMaxParts, "an aya has an end");
       } while (level.hasAyaParts && level.SetUpPart());
     }

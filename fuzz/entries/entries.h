@@ -12,6 +12,8 @@
 // The fuzzers (fuzz/fuzz_main.cpp) and the regression test (tests/fuzz) call the same functions.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -88,6 +90,13 @@ Verdict Run(std::string_view input);
 namespace http_answer {
 Verdict Run(std::string_view input);
 }
+// A downloaded recitation clip (Ogg Vorbis), decoded within the game's limits.
+namespace recitation_clip {
+Verdict Run(std::string_view input);
+// Rewrites the checksum of every whole Ogg page, so that a mutated clip reaches the decoder
+// instead of failing its first page check (the fuzzer's mutator calls it).
+void SealOggPages(uint8_t* data, size_t size);
+}  // namespace recitation_clip
 // Bytes on the automation socket: cut into request lines, parsed and answered.
 namespace automation_request {
 Verdict Run(std::string_view input);

@@ -16,13 +16,14 @@ Verdict Check(const std::string& text) {
     Expect(read.cells.empty(), "a template refused hands out no cells");
     return Refused(read.error);
   }
-  // What a layer does next: loads it for as many letters as it has cells, and finds each cell's
-  // hexagon on the grid.
+  // What the start-up content check does next: loads it for as many letters as it has cells, on
+  // the grid; then what a layer does: finds each cell's hexagon.
   const int letters = static_cast<int>(read.cells.size());
   board::TemplateRead loaded = board::LoadPositionTemplate(
-      [&](const std::string&) { return std::optional<std::string>(text); }, letters, 1);
-  Expect(loaded.ok() || letters == 0, "a template read whole loads for its own cell count");
+      [&](const std::string&) { return std::optional<std::string>(text); }, letters, 1,
+      &ShippedGrid());
   for (const board::TesselCell& cell : read.cells) ShippedGrid().Find(cell.x, cell.y);
+  if (!loaded.ok()) return Refused(loaded.error);
   return Accepted();
 }
 

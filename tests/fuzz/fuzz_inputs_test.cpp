@@ -40,6 +40,7 @@ const std::map<std::string, Entry>& Targets() {
       {"aya_text", &hexaya_fuzz::aya_text::Run},
       {"letters_table", &hexaya_fuzz::letters_table::Run},
       {"http_answer", &hexaya_fuzz::http_answer::Run},
+      {"recitation_clip", &hexaya_fuzz::recitation_clip::Run},
       {"automation_request", &hexaya_fuzz::automation_request::Run},
   };
   return targets;
@@ -144,6 +145,7 @@ TEST_F(FuzzInputs, ShippedFilesAreAcceptedWhole) {
       {"letters_table", "quran/ayat_letters_count"},
       {"aya_text", "quran/002/255"},
       {"aya_text", "quran/002/282"},
+      {"recitation_clip", "sounds/hint_used.ogg"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.target) + " on " + c.file);
@@ -215,4 +217,17 @@ TEST_F(FuzzInputs, HostileInputsGetAClearError) {
     EXPECT_FALSE(v.accepted);
     EXPECT_FALSE(v.error.empty());
   }
+}
+
+// The clip fuzzer's mutator seals every page it touched; on a real clip, whose checksums are
+// right, sealing changes nothing, and a changed page gets its checksum back.
+TEST_F(FuzzInputs, SealingOggPagesKeepsRightChecksumsAndMendsWrongOnes) {
+  const std::string clip = ReadFile(Assets() / "sounds/hint_used.ogg");
+  ASSERT_GT(clip.size(), 100u);
+  std::vector<uint8_t> bytes(clip.begin(), clip.end());
+  hexaya_fuzz::recitation_clip::SealOggPages(bytes.data(), bytes.size());
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), clip);
+  bytes[23] ^= 0xff;  // the first page's checksum
+  hexaya_fuzz::recitation_clip::SealOggPages(bytes.data(), bytes.size());
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), clip);
 }
