@@ -88,6 +88,9 @@ TEST(ParseRequestTest, NamesTheCommandOrSaysWhatIsWrong) {
       {R"({"cmd":"click"})", "", "unknown cmd \"click\""},
       // The parser would stop at the NUL and answer the request before it.
       {std::string("{\"cmd\":\"tree\"}\0{\"cmd\":\"state\"}", 30), "", "NUL byte"},
+      // Copying so deep a value (the request object grows past it) overflowed the stack.
+      {"{\"x\":" + std::string(30000, '[') + std::string(30000, ']') + ",\"cmd\":\"tree\"}", "",
+       "nested deeper"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

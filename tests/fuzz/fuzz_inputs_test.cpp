@@ -198,6 +198,19 @@ TEST_F(FuzzInputs, HostileInputsGetAClearError) {
   }
   const Verdict request = Run("automation_request", "{\"cmd\":\"tree\"}" + nul + "x\n", "NUL");
   EXPECT_FALSE(request.accepted);
+  // Deep nesting under a key no reader knows, before one it does: an ordered object copies the
+  // deep value when it grows, one stack frame per level.
+  const std::string hidden = "{\"x\": " + std::string(30000, '[') + std::string(30000, ']') + ", ";
+  for (const auto& [target, rest] : std::vector<std::pair<const char*, std::string>>{
+           {"initial_data", "\"helpToolsDelay\": 3}"},
+           {"remote_answer", "\"helpToolsDelay\": 3}"},
+           {"links_settings", "\"store\": \"https://h.example/\"}"},
+           {"automation_request", "\"cmd\": \"tree\"}\n"},
+       }) {
+    SCOPED_TRACE(target);
+    const Verdict v = Run(target, hidden + rest, "deep nesting under an unknown key");
+    EXPECT_FALSE(v.error.empty());
+  }
 
   // An aya text that is not UTF-8 or holds a NUL: the level still sets up from the letters it has.
   // An HTTP answer: numbers past any limit, a NUL in a header.

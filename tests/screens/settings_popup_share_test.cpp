@@ -252,7 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinksCase{R"([1, 2])", "", "not a JSON object"},
         LinksCase{"{\"store\": ", "", "not a JSON object"},
         // Read up to the NUL, this would be a good address; nothing after a NUL is JSON.
-        LinksCase{std::string("{\"store\": \"https://h.example/s\"}\0{", 34), "", "NUL byte"}));
+        LinksCase{std::string("{\"store\": \"https://h.example/s\"}\0{", 34), "", "NUL byte"},
+        LinksCase{"{\"x\": " + std::string(40, '[') + std::string(40, ']') +
+                      ", \"store\": \"https://h.example/s\"}",
+                  "", "nested deeper"}));
 
 TEST(AppLinks, AMissingFileGivesEmptyLinks) {
   engine::Log::Capture log;
