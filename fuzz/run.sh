@@ -43,7 +43,7 @@ run_one() {
   esac
   mkdir -p "$build/fuzz-corpus/$t" "$build/fuzz-findings/$t"
   # The game's log goes nowhere; libFuzzer's own lines stay.
-  "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -dict="$here/$dict" -artifact_prefix="$build/fuzz-findings/$t/" \
     "$build/fuzz-corpus/$t" "$here/corpus/$t" >"$logs/$t.log" 2>&1
 }
