@@ -1,17 +1,16 @@
 // Bytes on the automation socket: a client sends the input and hangs up; the game's server must
 // answer every request line with one JSON line, in order, and let the client go.
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/automation.h"
 #include "engine/scene.h"
+#include "fuzz/entries/scratch_folder.h"
 #include "fuzz/entries/shared.h"
 
 namespace hexaya_fuzz::automation_request {
@@ -31,11 +30,7 @@ class Source final : public engine::AutomationSource {
 constexpr int kMaxFrames = 400;
 
 const std::string& SocketPath() {
-  static const std::string path = [] {
-    std::string dir = (std::filesystem::temp_directory_path() / "hexaya-fuzz-XXXXXX").string();
-    if (!mkdtemp(dir.data())) Expect(false, "a private folder for the socket");
-    return dir + "/a.sock";
-  }();
+  static const std::string path = (ScratchFolder() / "a.sock").string();
   return path;
 }
 

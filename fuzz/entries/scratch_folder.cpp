@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "fuzz/entries/shared.h"
@@ -9,15 +10,21 @@
 namespace hexaya_fuzz {
 
 const std::filesystem::path& ScratchFolder() {
-  static const std::filesystem::path folder = [] {
+  // Never destroyed: the exit handler below still needs it after static destructors ran.
+  static const std::filesystem::path* folder = [] {
     std::error_code ec;
     std::filesystem::path base = "/dev/shm";
     if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path();
     std::string dir = (base / "hexaya-fuzz-XXXXXX").string();
     Expect(mkdtemp(dir.data()) != nullptr, "a private scratch folder");
-    return std::filesystem::path(dir);
+    // Memory is not given back by itself: the folder goes when the run ends.
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(ScratchFolder(), ec);
+    });
+    return new std::filesystem::path(dir);
   }();
-  return folder;
+  return *folder;
 }
 
 void ClearScratchFolder() {

@@ -6,7 +6,7 @@
 
 namespace hexaya_fuzz {
 
-// Made once per process; ClearScratchFolder empties it between inputs.
+// Made once per process and removed at its exit; ClearScratchFolder empties it between inputs.
 const std::filesystem::path& ScratchFolder();
 void ClearScratchFolder();
 
