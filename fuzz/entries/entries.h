@@ -66,6 +66,14 @@ Verdict Run(std::string_view input);
 namespace links_settings {
 Verdict Run(std::string_view input);
 }
+// The range settings (config/ranges), with the level lists built from them on the index.
+namespace ranges_settings {
+Verdict Run(std::string_view input);
+}
+// The booster settings (config/boosters).
+namespace booster_settings {
+Verdict Run(std::string_view input);
+}
 // A position template, both as a whole file and as the innermost word text of one.
 namespace position_template {
 Verdict Run(std::string_view input);
