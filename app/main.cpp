@@ -104,7 +104,7 @@ int Run(hexaya::AppContext& app) {
       hexaya::SolveAllSummary summary = hexaya::RunSolveAll(scene, session, solve);
       summary.dataDir = app.paths.dataDir.string();
       std::printf("%s\n", hexaya::SummaryJson(summary).c_str());
-      status = summary.started && summary.failures.empty() ? 0 : 1;
+      status = summary.started && summary.failures.empty() && summary.saveErrors == 0 ? 0 : 1;
     } else if (!o.screenshot.empty()) {
       uint64_t frames = o.frames.value_or(hexaya::kDefaultScreenshotFrames);
       bool ok = engine::RenderToPng(scene, o.screenshot, o.width, o.height,

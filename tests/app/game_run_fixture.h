@@ -22,8 +22,9 @@
 namespace app_test {
 
 struct GameRun {
-  explicit GameRun(const std::filesystem::path& dir)
-      : store(dir / "prefs.json"), session({dir, &store, &audio, &network}) {
+  // `ops`, when given, is what the saved state's files are written through.
+  explicit GameRun(const std::filesystem::path& dir, engine::FileOps* ops = nullptr)
+      : store(dir / "prefs.json", ops), session({dir, &store, &audio, &network, ops}) {
     scene = std::make_unique<engine::Scene>();
     scene->random().Seed(11);
     std::string error;
@@ -70,7 +71,9 @@ class GameRunTest : public ::testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
 
-  std::unique_ptr<GameRun> Start() { return std::make_unique<GameRun>(dir); }
+  std::unique_ptr<GameRun> Start(engine::FileOps* ops = nullptr) {
+    return std::make_unique<GameRun>(dir, ops);
+  }
 
   std::filesystem::path dir;
 };
