@@ -4,8 +4,10 @@
 #
 #   fuzz/run.sh [-b BUILD] [-s SECONDS] [-p PARALLEL] [TARGET...]
 #
-# Each target starts from its committed seeds (fuzz/corpus/<target>) and the inputs earlier runs
-# found (BUILD/fuzz-corpus/<target>, where new ones go; the committed seeds are never touched).
+# Each target first runs its kept crashes (fuzz/regressions/<target>) once each: one that
+# crashes again fails the run at once. It then fuzzes from its committed seeds
+# (fuzz/corpus/<target>) and the inputs earlier runs found (BUILD/fuzz-corpus/<target>, where
+# new ones go; the committed files are never touched).
 # A crash, a hang (one input over 10 s), a broken promise or memory past 2 GB stops the target;
 # its input is left in BUILD/fuzz-findings/<target>/ and the run fails. Executions per target are
 # printed at the end.
@@ -42,10 +44,19 @@ run_one() {
     *) dict=json.dict ;;
   esac
   mkdir -p "$build/fuzz-corpus/$t" "$build/fuzz-findings/$t"
+  : >"$logs/$t.log"
+  # The kept crashes first, each run once as it is (as a corpus they would raise the input size
+  # the fuzzer works with to theirs).
+  regressions=$(find "$here/regressions/$t" -type f ! -name '.*' | sort)
+  if [ -n "$regressions" ]; then
+    # shellcheck disable=SC2086
+    LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+      "$bin" -timeout=10 -rss_limit_mb=2048 $regressions >>"$logs/$t.log" 2>&1 || return 1
+  fi
   # The game's log goes nowhere; libFuzzer's own lines stay.
   LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -dict="$here/$dict" -artifact_prefix="$build/fuzz-findings/$t/" \
-    "$build/fuzz-corpus/$t" "$here/corpus/$t" >"$logs/$t.log" 2>&1
+    "$build/fuzz-corpus/$t" "$here/corpus/$t" >>"$logs/$t.log" 2>&1
 }
 
 failed=""

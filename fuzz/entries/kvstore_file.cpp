@@ -1,18 +1,19 @@
 // The key-value store file: opened on the input, read, changed, saved, and opened again; what a
-// save wrote must open as the same store.
+// save wrote must open as the same store. The input file is on the memory scratch folder (the
+// store reads its file itself); saves go to MemoryFileOps.
 #include <fstream>
-#include <iterator>
 
 #include "engine/kvstore.h"
+#include "fuzz/entries/memory_file_ops.h"
 #include "fuzz/entries/scratch_folder.h"
 #include "fuzz/entries/shared.h"
 
 namespace hexaya_fuzz::kvstore_file {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+void WriteFile(const std::filesystem::path& file, std::string_view content) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(content.data(), std::streamsize(content.size()));
 }
 
 }  // namespace
@@ -20,27 +21,31 @@ std::string ReadFile(const std::filesystem::path& file) {
 Verdict Run(std::string_view input) {
   ClearScratchFolder();
   const std::filesystem::path file = ScratchFolder() / "prefs.json";
-  std::ofstream(file, std::ios::binary).write(input.data(), std::streamsize(input.size()));
+  WriteFile(file, input);
 
+  MemoryFileOps ops;
   Verdict verdict = Accepted();
   std::string saved;
   {
-    engine::KeyValueStore store(file);
-    if (!store.brokenFileKeptAt().empty()) verdict = Refused("the store file is unreadable");
+    engine::KeyValueStore store(file, &ops);
+    if (store.loadFailed()) verdict = Refused("the store file is unreadable");
     // What the game reads and writes at start.
     const std::string data = store.GetString("Data");
     store.GetInt("achievement");
+    store.Keys();
     store.SetString("Data", data + "!");
     store.SetInt("achievement", store.GetInt("achievement") + 1);
     if (!store.Save()) return Refused("the store cannot be saved");
-    saved = ReadFile(file);
+    saved = ops.files[file.string()];
   }
-  engine::KeyValueStore again(file);
-  Expect(again.brokenFileKeptAt().empty(), "a saved store opens again");
+  WriteFile(file, saved);
+  engine::KeyValueStore again(file, &ops);
+  Expect(!again.loadFailed(), "a saved store opens again");
   Expect(again.GetString("Data").ends_with("!"), "a saved value opens again");
   again.SetInt("achievement", again.GetInt("achievement"));
   again.SetString("Data", again.GetString("Data"));
-  Expect(again.Save() && ReadFile(file) == saved, "a store saved twice holds the same text");
+  Expect(again.Save() && ops.files[file.string()] == saved,
+         "a store saved twice holds the same text");
   return verdict;
 }
 

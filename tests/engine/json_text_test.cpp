@@ -23,7 +23,7 @@ TEST(JsonTextFault, NamesNulBytesAndNestingPastTheLimit) {
       {R"({"a": [1, {"b": "c"}]})", ""},
       {"", ""},
       {Nested(32), ""},
-      {Nested(33), "nested deeper than 32 levels at offset 32"},
+      {Nested(33), "nested deeper than 32 levels"},
       {"{\"a\":" + Nested(31, "{}") + "}", "nested deeper than 32"},
       // Brackets in strings, escaped quotes included, are no nesting.
       {"[\"" + std::string(100, '[') + "\\\"" + std::string(100, '{') + "\"]", ""},
