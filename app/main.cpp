@@ -125,7 +125,15 @@ int Run(hexaya::AppContext& app) {
       window.placementChanged = [&windowPrefs](const engine::WindowPlacement& p) {
         hexaya::WriteWindowPlacement(windowPrefs, p);
       };
+      // An idle window draws no frames; the socket is then served between its waits.
+      if (!o.automation.empty()) window.poll = [&automation] { automation.Poll(); };
+      engine::FrameStatsSummary stats;
+      if (o.frameStats) {
+        window.statsSeconds = *o.frameStats;
+        window.stats = &stats;
+      }
       status = engine::RunWindow(scene, window);
+      if (o.frameStats && status == 0) std::printf("%s\n", engine::FrameStatsJson(stats).c_str());
       if (windowPrefs.dirty()) windowPrefs.Save();
     }
     if (!o.dumpScene.empty() && !DumpScene(scene, automationSource, o.dumpScene))

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/frame_stats.h"
 #include "engine/render.h"
 
 namespace engine {
@@ -33,10 +34,19 @@ struct WindowOptions {
   // Told each time the window is moved, resized or put in or out of fullscreen (F11), with
   // its windowed placement.
   std::function<void(const WindowPlacement&)> placementChanged;
+  // While the scene is idle the loop presents nothing and waits for an event or its next timer.
+  bool idleWait = true;
+  // Called once per turn of the loop, before its events and frame (an outside server's poll);
+  // while idle the loop then wakes at least every pollSeconds to call it again.
+  std::function<void()> poll;
+  float pollSeconds = 0.1f;
+  // With statsSeconds >= 0 the loop ends that long after the first present and fills *stats.
+  double statsSeconds = -1;
+  FrameStatsSummary* stats = nullptr;
 };
 
-// Opens the window and runs frames until the scene asks to quit or the window is closed.
-// Returns 0, or 1 when no window could be opened (logged).
+// Opens the window and runs frames until the scene asks to quit, the window is closed or the
+// statistics time is over. Returns 0, or 1 when no window could be opened (logged).
 int RunWindow(Scene& scene, const WindowOptions& options = {});
 
 // Runs frames of dtSeconds each as fast as it can, until `frames` have run (0: no limit) or
