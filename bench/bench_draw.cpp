@@ -186,7 +186,7 @@ void BM_GameScreenDragFrame(benchmark::State& state, Mode mode) {
     return;
   }
   game.driver->Frames(40);
-  auto* manager = game.scene->FindObjectOfType<board::TesselContainerManager>();
+  auto* manager = game.scene->Find<board::TesselContainerManager>();
   const auto paths = level::LevelBot::OpenWordPaths(*manager->GetCurrentTesselLayer());
   if (paths.empty() || paths.front().size() < 2) {
     state.SkipWithError("no word of two cells on the board");

@@ -71,7 +71,7 @@ TEST_F(IdleGameTest, ALevelGoesIdleOnceItsBoardIsOpenAndAHeldFingerKeepsItAwake)
   ASSERT_GT(FramesToIdle(), 0) << run->scene->ActivityReport();
   EXPECT_FALSE(sura->isShowing);
 
-  auto* manager = run->scene->FindObjectOfType<board::TesselContainerManager>();
+  auto* manager = run->scene->Find<board::TesselContainerManager>();
   ASSERT_NE(manager, nullptr);
   board::TesselContainer* layer = manager->GetCurrentTesselLayer();
   ASSERT_NE(layer, nullptr);
