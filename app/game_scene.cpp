@@ -246,12 +246,18 @@ void GameSession::OnStateRead(player::DataInGame& data) {
   player::BookPending(*db_, data);
 }
 
-void GameSession::BookWin(int sura, int aya) {
-  const bool booked = HasData() ? player::BookWin(*db_, saved_->GetDataInGame(), sura, aya)
-                                : db_->addAyaProgress(sura, aya);
+void GameSession::BookWin(int sura, const std::vector<int>& ayat) {
+  bool booked = false;
+  if (HasData()) {
+    booked = player::BookWin(*db_, saved_->GetDataInGame(), sura, ayat);
+  } else {
+    std::vector<player::AyaPos> wins;
+    for (int aya : ayat) wins.emplace_back(sura, aya);
+    booked = db_->addAyatProgress(wins);
+  }
   if (!booked) {
     ++saveErrors_;
-    failedBookings_.push_back(content::QuranIndex::PosToId(sura, aya));
+    for (int aya : ayat) failedBookings_.push_back(content::QuranIndex::PosToId(sura, aya));
     notices_.SaveFailed();
   }
   notices_.LevelWon();
@@ -618,7 +624,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   // ---- the level controller's collaborators ----
   gm->saving = this;
   gm->onUpdateCurrentAya = [this](const std::string& id) { updateCurrentAya(id); };
-  gm->onAddAyaProgress = [this](int sura, int aya) { BookWin(sura, aya); };
+  gm->onAddAyatProgress = [this](int sura, const std::vector<int>& ayat) { BookWin(sura, ayat); };
   saved_->OnSaveFailed = [this](const std::string&) {
     ++saveErrors_;
     notices_.SaveFailed();

@@ -194,8 +194,9 @@ class GameSession : public player::LoadDataHost,
   void Tell(const std::string& message);
   void ShowNotice(const std::string& message);
   engine::Routine ShowNextNotice();
-  // Books one won aya, keeping it in the record when the database cannot take it.
-  void BookWin(int sura, int aya);
+  // Books the ayat of one won level in one commit, keeping them in the record when the database
+  // cannot take them.
+  void BookWin(int sura, const std::vector<int>& ayat);
 
   GameSessionSetup setup_;
   engine::KeyValueStore lastGood_;

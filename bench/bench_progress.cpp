@@ -1,15 +1,20 @@
-// The progress database: the cost of booking one won level, of the first fill of the database
+// The progress database: the cost of booking one won level (and of a joined level of three
+// ayat beside a bare three-row transaction, its floor), of the first fill of the database
 // at first start (the fill's waits are game time and are stepped through at once), and of a
 // later start with its check of the file.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "content/quran_index.h"
 #include "engine/resources.h"
 #include "engine/routine.h"
+#include "player/data_in_game.h"
+#include "player/pending_bookings.h"
 #include "player/sqlite_helper.h"
 
 namespace {
@@ -122,10 +127,26 @@ void BM_WinBookingFirstWin(benchmark::State& state) {
 }
 BENCHMARK(BM_WinBookingFirstWin)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(3000);
 
-// A joined level of three ayat is three bookings.
+// A won level of three joined ayat, booked as the game books it: one transaction.
 void BM_WinBookingJoinedLevel(benchmark::State& state) {
   content::QuranIndex index = Index();
   const fs::path dir = FreshFolder("joined");
+  {
+    player::SqliteHelper db(dir, index);
+    RunToEnd(db.creatAndFillDB());
+    player::DataInGame data;
+    const std::vector<int32_t> group = {1, 2, 3};
+    for (auto _ : state) benchmark::DoNotOptimize(player::BookWin(db, data, 112, group));
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_WinBookingJoinedLevel)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same three ayat as three bookings of their own, each with its commit: what a joined level
+// cost before its ayat were booked together.
+void BM_WinBookingThreeSeparateAyat(benchmark::State& state) {
+  content::QuranIndex index = Index();
+  const fs::path dir = FreshFolder("separate");
   {
     player::SqliteHelper db(dir, index);
     RunToEnd(db.creatAndFillDB());
@@ -135,7 +156,46 @@ void BM_WinBookingJoinedLevel(benchmark::State& state) {
   }
   fs::remove_all(dir);
 }
-BENCHMARK(BM_WinBookingJoinedLevel)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WinBookingThreeSeparateAyat)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The floor for the joined level: a bare transaction raising three rows of a two-column table,
+// on the same file system with the same journal (a write-ahead log) and the same full sync.
+void BM_BareThreeRowTransaction(benchmark::State& state) {
+  const fs::path dir = FreshFolder("bare");
+  fs::create_directories(dir);
+  const std::string file = (dir / "bare.db").string();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    state.SkipWithError("cannot open the file");
+    sqlite3_close_v2(db);
+    return;
+  }
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "CREATE TABLE t (k INTEGER PRIMARY KEY, v INTEGER)", nullptr, nullptr, nullptr);
+  sqlite3_stmt* raise = nullptr;
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO t (k, v) VALUES (?1, 1)"
+                     " ON CONFLICT(k) DO UPDATE SET v = v + 1",
+                     -1, &raise, nullptr);
+  for (auto _ : state) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int k = 1; k <= 3; ++k) {
+      sqlite3_bind_int(raise, 1, k);
+      sqlite3_step(raise);
+      sqlite3_reset(raise);
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      state.SkipWithError("commit failed");
+      break;
+    }
+  }
+  sqlite3_finalize(raise);
+  sqlite3_close_v2(db);
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_BareThreeRowTransaction)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -203,11 +203,8 @@ void LevelData::Save() {
   }
   if (host_->DailyChallengeMode()) return;
   levelCompleted = true;
-  if (!joinedAyat.empty()) {
-    for (int a : joinedAyat) host_->addAyaProgress(cuAya.first, a);
-  } else {
-    host_->addAyaProgress(cuAya.first, cuAya.second);
-  }
+  host_->addAyatProgress(cuAya.first,
+                         joinedAyat.empty() ? std::vector<int>{cuAya.second} : joinedAyat);
 }
 
 void LevelData::ClearData() { wordsInLevel = WordList{}; }

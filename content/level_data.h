@@ -51,8 +51,9 @@ class LevelHost {
   virtual int diffLevel() const = 0;
   // Moves the reading position of the selected range to this identifier.
   virtual void updateCurrentAya(const std::string& id) = 0;
-  // Books one completion of an aya in the progress database.
-  virtual void addAyaProgress(int sura, int aya) = 0;
+  // Books one win of a level in the progress database: one completion of each of its ayat (a
+  // joined group has several), all together.
+  virtual void addAyatProgress(int sura, const std::vector<int>& ayat) = 0;
 };
 
 // A level played on its own (stills, tests, benchmarks): nothing is booked and the reading
@@ -66,7 +67,7 @@ class StandaloneLevelHost : public LevelHost {
   bool randomLevels() const override { return random; }
   int diffLevel() const override { return difficulty; }
   void updateCurrentAya(const std::string&) override {}
-  void addAyaProgress(int, int) override {}
+  void addAyatProgress(int, const std::vector<int>&) override {}
 };
 
 // A loaded aya text resource; `name` is the aya-number part of its path ("255" for

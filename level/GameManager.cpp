@@ -517,8 +517,8 @@ void GameManager::updateCurrentAya(const std::string& id) {
   if (onUpdateCurrentAya) onUpdateCurrentAya(id);
 }
 
-void GameManager::addAyaProgress(int sura, int aya) {
-  if (onAddAyaProgress) onAddAyaProgress(sura, aya);
+void GameManager::addAyatProgress(int sura, const std::vector<int>& ayat) {
+  if (onAddAyatProgress) onAddAyatProgress(sura, ayat);
 }
 
 void GameManager::SaveData(const std::string& caller) {

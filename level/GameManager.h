@@ -174,7 +174,7 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   bool randomLevels() const override { return dataInGame_->randomLevels; }
   int diffLevel() const override { return dataInGame_->diffLevel; }
   void updateCurrentAya(const std::string& id) override;
-  void addAyaProgress(int sura, int aya) override;
+  void addAyatProgress(int sura, const std::vector<int>& ayat) override;
   int32_t GetWordHintTileShowPosition() const override {
     return dataInGame_->wordHintTileShowPosition;
   }
@@ -186,7 +186,7 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   // Set when the scene is built; the record's calls into the reading position and the
   // progress database go there (the level selection and the database own them).
   std::function<void(const std::string&)> onUpdateCurrentAya;
-  std::function<void(int, int)> onAddAyaProgress;
+  std::function<void(int, const std::vector<int>&)> onAddAyatProgress;
 
   // The hooks in force: those set, else the defaults.
   LevelBoosters& Boosters();

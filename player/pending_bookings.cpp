@@ -30,12 +30,33 @@ int BookPending(SqliteHelper& db, DataInGame& data) {
   return booked;
 }
 
-bool BookWin(SqliteHelper& db, DataInGame& data, int32_t sura, int32_t aya) {
-  BookPending(db, data);
-  if (db.addAyaProgress(sura, aya)) return true;
-  data.pendingBookings.push_back(content::QuranIndex::PosToId(sura, aya));
-  engine::Log::Warning("the win of " + data.pendingBookings.back() +
-                       " is kept in the saved state and booked later");
+bool BookWin(SqliteHelper& db, DataInGame& data, int32_t sura, const std::vector<int32_t>& ayat) {
+  auto& pending = data.pendingBookings;
+  std::vector<AyaPos> wins;
+  wins.reserve(pending.size() + ayat.size());
+  for (auto it = pending.begin(); it != pending.end();) {
+    if (const auto pos = content::QuranIndex::TryIdToPos(*it)) {
+      wins.emplace_back(pos->first, pos->second);
+      ++it;
+    } else {
+      engine::Log::Warning("pending booking \"" + *it + "\" names no aya; dropped");
+      it = pending.erase(it);
+    }
+  }
+  const size_t kept = wins.size();
+  for (int32_t aya : ayat) wins.emplace_back(sura, aya);
+  if (db.addAyatProgress(wins)) {
+    if (kept > 0)
+      engine::Log::Info("progress database: " + std::to_string(kept) +
+                        " wins kept from before booked with this one");
+    pending.clear();
+    return true;
+  }
+  for (int32_t aya : ayat) {
+    pending.push_back(content::QuranIndex::PosToId(sura, aya));
+    engine::Log::Warning("the win of " + pending.back() +
+                         " is kept in the saved state and booked later");
+  }
   return false;
 }
 

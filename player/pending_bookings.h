@@ -21,9 +21,14 @@ namespace player {
 // booked; the record keeps the rest (the caller saves it).
 int BookPending(SqliteHelper& db, DataInGame& data);
 
-// Books one won aya after what is pending. True when it was booked; otherwise it joins the
-// pending ayat of the record.
-bool BookWin(SqliteHelper& db, DataInGame& data, int32_t sura, int32_t aya);
+// Books the won ayat of one level of a sura together with what is pending, in one transaction.
+// True when it was booked and nothing is pending any more; otherwise nothing of it was kept, the
+// pending wins stay and the won ayat join them.
+bool BookWin(SqliteHelper& db, DataInGame& data, int32_t sura, const std::vector<int32_t>& ayat);
+// A level of one aya.
+inline bool BookWin(SqliteHelper& db, DataInGame& data, int32_t sura, int32_t aya) {
+  return BookWin(db, data, sura, std::vector<int32_t>{aya});
+}
 
 // The ayat the reading positions of the record show as read: in each range but the custom one
 // (which jumps anywhere), every aya from the range's start up to the furthest position reached,

@@ -395,34 +395,44 @@ engine::Routine SqliteHelper::creatAndFillDB() {
 void SqliteHelper::creatDB(engine::Component& owner) { owner.StartRoutine(creatAndFillDB()); }
 
 bool SqliteHelper::addAyaProgress(int32_t sura_id, int32_t aya_num) {
+  return addAyatProgress({{sura_id, aya_num}});
+}
+
+bool SqliteHelper::addAyatProgress(const std::vector<AyaPos>& ayat) {
+  if (ayat.empty()) return true;
   if (!dbcon_ && reopen_) Open();
-  const std::string aya = std::to_string(sura_id) + ":" + std::to_string(aya_num);
+  std::string names;
+  for (const auto& [sura, aya] : ayat)
+    names += (names.empty() ? "" : ", ") + std::to_string(sura) + ":" + std::to_string(aya);
   if (!dbcon_) {
-    engine::Log::Warning("progress database is not open; win of " + aya + " is not recorded");
+    engine::Log::Warning("progress database is not open; win of " + names + " is not recorded");
     return false;
   }
-  // A savepoint keeps the aya row and its sura's count together; outside a transaction its
-  // release is the commit, inside one it nests.
+  // One savepoint keeps every aya row and its sura's count together; outside a transaction its
+  // release is the one commit of the win, inside one it nests.
   const bool nested = !sqlite3_get_autocommit(dbcon_->handle);
   try {
     dbcon_->Exec("SAVEPOINT book_win");
   } catch (const DbError& e) {
-    engine::Log::Error("progress database: booking the win of " + aya + " failed: " + e.what());
+    engine::Log::Error("progress database: booking the win of " + names + " failed: " + e.what());
     if (!nested && !sqlite3_get_autocommit(dbcon_->handle)) UndoBooking(false);
     return false;
   }
-  int32_t repeatCount = 0;
+  std::vector<int32_t> repeatCounts;
+  repeatCounts.reserve(ayat.size());
   try {
-    repeatCount = BookWin(sura_id, aya_num);
+    for (const auto& [sura, aya] : ayat) repeatCounts.push_back(BookWin(sura, aya));
     dbcon_->Exec("RELEASE book_win");
   } catch (const DbError& e) {
     // A full disk can fail the release itself: then nothing was committed either.
-    engine::Log::Error("progress database: booking the win of " + aya + " failed: " + e.what() +
+    engine::Log::Error("progress database: booking the win of " + names + " failed: " + e.what() +
                        "; nothing of it is kept");
     UndoBooking(nested);
     return false;
   }
-  if (!nested && OnBooked) OnBooked(sura_id, aya_num, repeatCount);
+  if (!nested && OnBooked)
+    for (size_t k = 0; k < ayat.size(); ++k)
+      OnBooked(ayat[k].first, ayat[k].second, repeatCounts[k]);
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/routine.h"
@@ -42,6 +43,9 @@ struct AyaReadCount {
 
   bool operator==(const AyaReadCount&) const = default;
 };
+
+// A won aya: sura number and aya number.
+using AyaPos = std::pair<int32_t, int32_t>;
 
 // What start-up found when the database file was damaged.
 struct DatabaseDamage {
@@ -83,8 +87,13 @@ class SqliteHelper {
   // finished count. All of it or nothing: true once it is committed (or, inside an open
   // transaction, applied); false (logged) when it failed and nothing of it was kept.
   bool addAyaProgress(int32_t sura_id, int32_t aya_num);
-  // Told after each win booking that was committed to the file, with the aya's new repeat count.
-  // A booking inside an open transaction (the first fill) is not committed yet and not told.
+  // Books one win of each aya given (a level of joined ayat, with wins kept from before) in one
+  // transaction with one commit: a sync per win, not per aya. All of them or none, as above. An
+  // aya given twice is won twice.
+  bool addAyatProgress(const std::vector<AyaPos>& ayat);
+  // Told after each aya of a win booking that was committed to the file, with the aya's new
+  // repeat count. A booking inside an open transaction (the first fill) is not committed yet and
+  // not told.
   std::function<void(int32_t sura_id, int32_t aya_num, int32_t repeatCount)> OnBooked;
   // Raises finished_ayat of a sura by 1 (the first win of one of its ayat).
   void addAyaProgressToSura(int32_t sura_id);

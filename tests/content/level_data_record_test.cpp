@@ -26,14 +26,17 @@ struct FakeHost : LevelHost {
   bool randomPlay = false;
   int difficulty = 1;
   std::vector<std::string> currentAyaUpdates;
-  std::vector<std::pair<int, int>> booked;
+  // One entry per call: a win books its ayat together.
+  std::vector<std::pair<int, std::vector<int>>> booked;
 
   bool makeLevelPosition() const override { return generatorMode; }
   bool DailyChallengeMode() const override { return dailyChallenge; }
   bool randomLevels() const override { return randomPlay; }
   int diffLevel() const override { return difficulty; }
   void updateCurrentAya(const std::string& id) override { currentAyaUpdates.push_back(id); }
-  void addAyaProgress(int sura, int aya) override { booked.emplace_back(sura, aya); }
+  void addAyatProgress(int sura, const std::vector<int>& ayat) override {
+    booked.emplace_back(sura, ayat);
+  }
 };
 
 const std::string kAya3 = "وَٱلَّذِينَ يُؤْمِنُونَ بِمَآ أُنزِلَ إِلَيْكَ";
@@ -176,19 +179,19 @@ TEST_F(LevelRecord, GroupOfOneAyaIsAPlainAya) {
   EXPECT_EQ(grouped.finalWordArray.size(), 4u);
   EXPECT_TRUE(host.currentAyaUpdates.empty());
   grouped.Save();
-  EXPECT_EQ(host.booked, (std::vector<std::pair<int, int>>{{2, 7}}));
+  EXPECT_EQ(host.booked, (std::vector<std::pair<int, std::vector<int>>>{{2, {7}}}));
 }
 
 struct SaveCase {
   const char* id;
   bool daily;
-  std::vector<std::pair<int, int>> booked;
+  std::vector<std::pair<int, std::vector<int>>> booked;
 };
 
 TEST_F(LevelRecord, SaveBooksEveryAyaOfTheLevelExceptInADailyChallenge) {
   const SaveCase cases[] = {
-      {"001001", false, {{1, 1}}},
-      {"002004", false, {{2, 3}, {2, 4}, {2, 5}}},
+      {"001001", false, {{1, {1}}}},
+      {"002004", false, {{2, {3, 4, 5}}}},
       {"001001", true, {}},
       {"002004", true, {}},
   };

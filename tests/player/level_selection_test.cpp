@@ -332,13 +332,16 @@ TEST_F(Selection, WhenTheConfigurationRequiresANetworkNoLevelStartsWithoutOne) {
 struct RecordHost : content::LevelHost {
   LevelSelection* selection = nullptr;
   DataInGame* data = nullptr;
-  std::vector<std::pair<int, int>> booked;
+  // One entry per call: a win books its ayat together.
+  std::vector<std::pair<int, std::vector<int>>> booked;
   bool makeLevelPosition() const override { return false; }
   bool DailyChallengeMode() const override { return false; }
   bool randomLevels() const override { return data->randomLevels; }
   int diffLevel() const override { return 1; }
   void updateCurrentAya(const std::string& id) override { selection->updateCurrentAya(id); }
-  void addAyaProgress(int sura, int aya) override { booked.emplace_back(sura, aya); }
+  void addAyatProgress(int sura, const std::vector<int>& ayat) override {
+    booked.emplace_back(sura, ayat);
+  }
 };
 
 TEST_F(Selection, AJoinedGroupMovesThePositionPastTheGroup) {
@@ -358,7 +361,7 @@ TEST_F(Selection, AJoinedGroupMovesThePositionPastTheGroup) {
   selection.GetNextLevel();
   level.Save();
   EXPECT_EQ(Progress(), (RangeProgress{"001004", "001004"}));
-  EXPECT_EQ(recordHost.booked, (std::vector<std::pair<int, int>>{{1, 2}, {1, 3}}));
+  EXPECT_EQ(recordHost.booked, (std::vector<std::pair<int, std::vector<int>>>{{1, {2, 3}}}));
 
   // In random play the record leaves the position alone.
   host.data.randomLevels = true;

@@ -65,8 +65,10 @@ class FakeGame : public screens::WinHost, public content::LevelHost {
   bool randomLevels() const override { return false; }
   int diffLevel() const override { return 1; }
   void updateCurrentAya(const std::string& id) override { log.push_back("updateCurrentAya " + id); }
-  void addAyaProgress(int sura, int aya) override {
-    log.push_back("addAyaProgress " + std::to_string(sura) + ":" + std::to_string(aya));
+  void addAyatProgress(int sura, const std::vector<int>& ayat) override {
+    std::string entry = "addAyaProgress " + std::to_string(sura) + ":";
+    for (size_t k = 0; k < ayat.size(); ++k) entry += (k ? "," : "") + std::to_string(ayat[k]);
+    log.push_back(entry);
   }
 
   int Count(const std::string& prefix) const {
