@@ -19,6 +19,7 @@
 #include "board/effects/EffectsBoardShot.h"
 #include "build_config.h"
 #include "engine/automation.h"
+#include "engine/deferred_audio.h"
 #include "engine/log.h"
 #include "engine/network.h"
 #include "engine/platform/run_loop.h"
@@ -60,8 +61,16 @@ int Run(hexaya::AppContext& app) {
 
   engine::KeyValueStore prefs(app.paths.dataDir / "prefs.json");
   const bool windowed = o.screenshot.empty() && !o.headless;
-  std::unique_ptr<engine::Audio> audio =
-      windowed ? engine::OpenAudio() : std::make_unique<engine::SilentAudio>();
+  // The sound device opens once the first picture is up: start-up never waits for it.
+  std::unique_ptr<engine::Audio> audio;
+  engine::DeferredAudio* deferredAudio = nullptr;
+  if (windowed) {
+    auto deferred = std::make_unique<engine::DeferredAudio>();
+    deferredAudio = deferred.get();
+    audio = std::move(deferred);
+  } else {
+    audio = std::make_unique<engine::SilentAudio>();
+  }
   app.prefs = &prefs;
   app.audio = audio.get();
 
@@ -127,6 +136,7 @@ int Run(hexaya::AppContext& app) {
       };
       // An idle window draws no frames; the socket is then served between its waits.
       if (!o.automation.empty()) window.poll = [&automation] { automation.Poll(); };
+      window.onFirstPresent = [deferredAudio] { deferredAudio->Open(engine::OpenAudio()); };
       engine::FrameStatsSummary stats;
       if (o.frameStats) {
         window.statsSeconds = *o.frameStats;

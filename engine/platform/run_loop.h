@@ -40,6 +40,8 @@ struct WindowOptions {
   // while idle the loop then wakes at least every pollSeconds to call it again.
   std::function<void()> poll;
   float pollSeconds = 0.1f;
+  // Called once, right after the first frame is presented (work that may wait that long).
+  std::function<void()> onFirstPresent;
   // With statsSeconds >= 0 the loop ends that long after the first present and fills *stats.
   double statsSeconds = -1;
   FrameStatsSummary* stats = nullptr;

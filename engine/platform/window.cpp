@@ -241,6 +241,7 @@ int RunWindow(Scene& scene, const WindowOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     float dt = nominalDt;  // the first frame has no measured length
     bool woken = true;     // an event came since the last frame (and the first frame is due)
+    bool presentedOnce = false;
     while (!scene.quitRequested && !state.closed) {
       if (options.poll) options.poll();
       SDL_Event e;
@@ -272,6 +273,10 @@ int RunWindow(Scene& scene, const WindowOptions& options) {
       stats.FrameBegin();
       scene.Frame(dt, &renderer);
       stats.FrameEnd(renderer.PresentedLastFrame(), renderer.DrawCallsThisFrame());
+      if (!presentedOnce && renderer.PresentedLastFrame()) {
+        presentedOnce = true;
+        if (options.onFirstPresent) options.onFirstPresent();
+      }
 
       Uint64 now = SDL_GetPerformanceCounter();
       if (now - last < minFrameTicks) {

@@ -206,9 +206,15 @@ TEST_F(WindowLoopTest, AnIdleSceneIsNotPresentedWhileTheLoopWaits) {
   options.poll = [&] {
     if (++polls == 40) scene.quitRequested = true;
   };
+  int firstPresents = 0;
+  options.onFirstPresent = [&] {
+    ++firstPresents;
+    EXPECT_EQ(scene.time().frameCount, 1u);
+  };
   FrameStatsSummary stats;
   options.stats = &stats;
   ASSERT_EQ(RunWindow(scene, options), 0);
+  EXPECT_EQ(firstPresents, 1);
   EXPECT_EQ(polls, 40);
   // Two frames to go idle, the second the same picture (not presented); the other turns of
   // the loop only waited.
