@@ -1,3 +1,6 @@
+// SDL_mixer is opened with the device rather than linked: its decoders bring a dozen libraries
+// (FluidSynth and GLib among them) that a start-up would otherwise load before the first
+// picture.
 #include "engine/platform/sdl_audio.h"
 
 #include <SDL.h>
@@ -6,12 +9,71 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/log.h"
 
 namespace engine {
 namespace {
+
+// The SDL_mixer functions the backend uses, from the library opened with the first device.
+struct MixerApi {
+  decltype(&::Mix_Init) Init = nullptr;
+  decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&::Mix_ReserveChannels) ReserveChannels = nullptr;
+  decltype(&::Mix_GroupChannels) GroupChannels = nullptr;
+  decltype(&::Mix_GroupAvailable) GroupAvailable = nullptr;
+  decltype(&::Mix_GroupOldest) GroupOldest = nullptr;
+  decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+  decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+  decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&::Mix_Playing) Playing = nullptr;
+  decltype(&::Mix_Volume) Volume = nullptr;
+  decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+  decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+  std::string error;  // why it could not be opened; empty when it was
+};
+
+// Opened once and kept to the end of the process.
+const MixerApi& Mix() {
+  static const MixerApi api = [] {
+    MixerApi a;
+    void* lib = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+    if (!lib) {
+      a.error = std::string("SDL_mixer cannot be loaded: ") + SDL_GetError();
+      return a;
+    }
+    bool all = true;
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(lib, name));
+      all = all && fn;
+    };
+    get(a.Init, "Mix_Init");
+    get(a.OpenAudio, "Mix_OpenAudio");
+    get(a.CloseAudio, "Mix_CloseAudio");
+    get(a.AllocateChannels, "Mix_AllocateChannels");
+    get(a.ReserveChannels, "Mix_ReserveChannels");
+    get(a.GroupChannels, "Mix_GroupChannels");
+    get(a.GroupAvailable, "Mix_GroupAvailable");
+    get(a.GroupOldest, "Mix_GroupOldest");
+    get(a.LoadWAV_RW, "Mix_LoadWAV_RW");
+    get(a.FreeChunk, "Mix_FreeChunk");
+    get(a.PlayChannelTimed, "Mix_PlayChannelTimed");
+    get(a.HaltChannel, "Mix_HaltChannel");
+    get(a.Playing, "Mix_Playing");
+    get(a.Volume, "Mix_Volume");
+    get(a.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+    get(a.QuerySpec, "Mix_QuerySpec");
+    if (!all) a.error = "SDL_mixer lacks functions this backend needs";
+    return a;
+  }();
+  return api;
+}
 
 constexpr int kEffectChannels = 24;
 constexpr int kEffectTag = 1;
@@ -27,15 +89,15 @@ struct Device {
   int channels = kMixFormat.channels;
   std::vector<const MixerSource*> effectOwner;  // per channel: the source that started it
   ~Device() {
-    Mix_CloseAudio();
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   void Layout() {
     int total = reserved + kEffectChannels;
-    Mix_AllocateChannels(total);
-    Mix_ReserveChannels(reserved);
-    if (reserved > 0) Mix_GroupChannels(0, reserved - 1, -1);
-    Mix_GroupChannels(reserved, total - 1, kEffectTag);
+    Mix().AllocateChannels(total);
+    Mix().ReserveChannels(reserved);
+    if (reserved > 0) Mix().GroupChannels(0, reserved - 1, -1);
+    Mix().GroupChannels(reserved, total - 1, kEffectTag);
     effectOwner.resize(size_t(total), nullptr);
   }
 };
@@ -44,7 +106,7 @@ class MixerClip : public AudioClip {
  public:
   MixerClip(std::string name, Mix_Chunk* chunk, std::shared_ptr<Device> device)
       : AudioClip(std::move(name)), chunk_(chunk), device_(std::move(device)) {}
-  ~MixerClip() override { Mix_FreeChunk(chunk_); }  // halts the channels still playing it
+  ~MixerClip() override { Mix().FreeChunk(chunk_); }  // halts the channels still playing it
   Mix_Chunk* chunk() const { return chunk_; }
 
  private:
@@ -60,45 +122,45 @@ class MixerSource : public AudioSource {
     device_->Layout();
   }
   ~MixerSource() override {
-    Mix_HaltChannel(channel_);
-    ForOwnEffects([](int ch) { Mix_HaltChannel(ch); });
+    Mix().HaltChannel(channel_);
+    ForOwnEffects([](int ch) { Mix().HaltChannel(ch); });
     for (auto& o : device_->effectOwner)
       if (o == this) o = nullptr;
   }
 
   void Play() override {
-    Mix_HaltChannel(channel_);
+    Mix().HaltChannel(channel_);
     playing_ = nullptr;
     auto* c = dynamic_cast<MixerClip*>(clip.get());
     if (!c) return;
-    Mix_Volume(channel_, Volume());
-    if (Mix_PlayChannel(channel_, c->chunk(), loop ? -1 : 0) < 0) {
-      Log::Warning("audio: " + name_ + " cannot play " + c->name() + ": " + Mix_GetError());
+    Mix().Volume(channel_, Volume());
+    if (Mix().PlayChannelTimed(channel_, c->chunk(), loop ? -1 : 0, -1) < 0) {
+      Log::Warning("audio: " + name_ + " cannot play " + c->name() + ": " + SDL_GetError());
       return;
     }
     playing_ = clip;  // kept alive while it plays
   }
   void Stop() override {
-    Mix_HaltChannel(channel_);
+    Mix().HaltChannel(channel_);
     playing_ = nullptr;
   }
-  bool IsPlaying() const override { return playing_ && Mix_Playing(channel_) != 0; }
+  bool IsPlaying() const override { return playing_ && Mix().Playing(channel_) != 0; }
 
   void PlayOneShot(const AudioClipPtr& oneShot) override {
     auto* c = dynamic_cast<MixerClip*>(oneShot.get());
     if (!c) return;
-    int ch = Mix_GroupAvailable(kEffectTag);
-    if (ch < 0) ch = Mix_GroupOldest(kEffectTag);  // all busy: the oldest effect gives way
+    int ch = Mix().GroupAvailable(kEffectTag);
+    if (ch < 0) ch = Mix().GroupOldest(kEffectTag);  // all busy: the oldest effect gives way
     if (ch < 0) return;
-    Mix_HaltChannel(ch);
-    Mix_Volume(ch, Volume());
-    if (Mix_PlayChannel(ch, c->chunk(), 0) >= 0) device_->effectOwner[size_t(ch)] = this;
+    Mix().HaltChannel(ch);
+    Mix().Volume(ch, Volume());
+    if (Mix().PlayChannelTimed(ch, c->chunk(), 0, -1) >= 0) device_->effectOwner[size_t(ch)] = this;
   }
 
   void SetMute(bool muted) override {
     mute_ = muted;
-    Mix_Volume(channel_, Volume());
-    ForOwnEffects([&](int ch) { Mix_Volume(ch, Volume()); });
+    Mix().Volume(channel_, Volume());
+    ForOwnEffects([&](int ch) { Mix().Volume(ch, Volume()); });
   }
 
  private:
@@ -106,7 +168,7 @@ class MixerSource : public AudioSource {
   template <class F>
   void ForOwnEffects(F f) {
     for (size_t ch = 0; ch < device_->effectOwner.size(); ++ch)
-      if (device_->effectOwner[ch] == this && Mix_Playing(int(ch))) f(int(ch));
+      if (device_->effectOwner[ch] == this && Mix().Playing(int(ch))) f(int(ch));
   }
 
   std::string name_;
@@ -151,7 +213,7 @@ class DeviceSink : public PcmSink {
   Mix_Chunk* TakeChunk() {
     if (length_ == 0) return nullptr;
     if (void* exact = SDL_realloc(buffer_, length_)) buffer_ = static_cast<Uint8*>(exact);
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(buffer_, Uint32(length_));
+    Mix_Chunk* chunk = Mix().QuickLoad_RAW(buffer_, Uint32(length_));
     if (chunk) {
       chunk->allocated = 1;  // Mix_FreeChunk releases the samples with SDL_free
       buffer_ = nullptr;
@@ -199,9 +261,9 @@ class MixerAudio : public Audio {
   explicit MixerAudio(std::shared_ptr<Device> device) : device_(std::move(device)) {}
 
   AudioClipPtr LoadClip(const std::string& path) override {
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = Mix().LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
     if (!chunk) {
-      Log::Warning("audio: cannot load the sound " + path + ": " + Mix_GetError());
+      Log::Warning("audio: cannot load the sound " + path + ": " + SDL_GetError());
       return nullptr;
     }
     return std::make_shared<MixerClip>(std::filesystem::path(path).stem().string(), chunk, device_);
@@ -222,10 +284,10 @@ class MixerAudio : public Audio {
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     // Closed here: SDL_mixer does not close it on every failure path.
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    Mix_Chunk* chunk = rw ? Mix().LoadWAV_RW(rw, 0) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!chunk) {
-      Log::Warning("audio: cannot decode the clip " + name + ": " + Mix_GetError());
+      Log::Warning("audio: cannot decode the clip " + name + ": " + SDL_GetError());
       return nullptr;
     }
     return std::make_shared<MixerClip>(name, chunk, device_);
@@ -244,7 +306,7 @@ class MixerAudio : public Audio {
     Mix_Chunk* chunk = nullptr;
     if (DecodeVorbis(bytes, memoryClipLimits, play, sink, nullptr, &error) && sink.Finish(&error)) {
       chunk = sink.TakeChunk();
-      if (!chunk) error = Mix_GetError();
+      if (!chunk) error = SDL_GetError();
     }
     if (!chunk) {
       Log::Warning("audio: cannot decode the clip " + name + ": " + error);
@@ -259,20 +321,24 @@ class MixerAudio : public Audio {
 }  // namespace
 
 std::unique_ptr<Audio> OpenAudio() {
+  if (!Mix().error.empty()) {
+    Log::Warning("audio: " + Mix().error + "; sound is off");
+    return std::make_unique<SilentAudio>();
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning(std::string("audio: no sound device (") + SDL_GetError() + "); sound is off");
     return std::make_unique<SilentAudio>();
   }
-  Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(kMixFormat.rate, MIX_DEFAULT_FORMAT, kMixFormat.channels, 1024) != 0) {
-    Log::Warning(std::string("audio: cannot open the sound device (") + Mix_GetError() +
+  Mix().Init(MIX_INIT_OGG);
+  if (Mix().OpenAudio(kMixFormat.rate, MIX_DEFAULT_FORMAT, kMixFormat.channels, 1024) != 0) {
+    Log::Warning(std::string("audio: cannot open the sound device (") + SDL_GetError() +
                  "); sound is off");
     // The audio system stays up, idle: closing it would wait for SDL's device-watching
     // thread to wake (up to a tenth of a second), and that before the window opens.
     return std::make_unique<SilentAudio>();
   }
   auto device = std::make_shared<Device>();
-  Mix_QuerySpec(&device->rate, &device->format, &device->channels);
+  Mix().QuerySpec(&device->rate, &device->format, &device->channels);
   device->Layout();
   return std::make_unique<MixerAudio>(device);
 }
