@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "build_config.h"
@@ -83,7 +85,10 @@ TEST_F(DeferredAudioTest, AfterOpeningClipsAndSourcesAreTheDevicesOwn) {
 }
 
 TEST_F(DeferredAudioTest, AClipDecodedOnAWorkerBeforeTheDeviceOpenedPlaysAfter) {
-  const std::vector<uint8_t> ogg{'O', 'g', 'g', 'S', 0, 0};
+  // A real clip: the device decodes what it is handed.
+  std::ifstream file(Sound("Button.ogg"), std::ios::binary);
+  const std::vector<uint8_t> ogg{std::istreambuf_iterator<char>(file), {}};
+  ASSERT_FALSE(ogg.empty());
   AudioClipPtr recitation;
   std::thread worker([&] { recitation = audio.LoadClipFromMemory(ogg, "002255"); });
   worker.join();
