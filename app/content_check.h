@@ -1,6 +1,7 @@
 // The shipped content the game cannot start without.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "engine/resources.h"
@@ -19,8 +20,32 @@ namespace hexaya {
 std::optional<engine::ContentError> FindContentError(const engine::Resources& resources,
                                                      const engine::TextEngine& text);
 
-// FindContentError on the game's resources and text engine. On a content error it logs the
-// resource path and the reason, tells the player on stderr, and returns false.
+// The same check with its longest part, the position templates, read on helper threads from
+// the start: a windowed start opens its window meanwhile and waits for them before its first
+// frame. The rest is checked in the constructor. `resources` must outlive the check.
+class ContentCheck {
+ public:
+  ContentCheck(const engine::Resources& resources, const engine::TextEngine& text);
+  ~ContentCheck();  // waits for the helpers
+  ContentCheck(const ContentCheck&) = delete;
+  ContentCheck& operator=(const ContentCheck&) = delete;
+
+  // A content error found in the constructor (the templates are then not read).
+  bool failedEarly() const { return early_.has_value(); }
+  // The first content error, waiting for the templates; the same answer every time.
+  std::optional<engine::ContentError> Wait();
+
+ private:
+  struct Templates;
+  std::optional<engine::ContentError> early_;
+  std::unique_ptr<Templates> templates_;
+};
+
+// On a content error: logs the resource path and the reason, tells the player on stderr, and
+// returns false. True when there is none.
+bool TellContentError(const std::optional<engine::ContentError>& error);
+
+// FindContentError on the game's resources and text engine, told as TellContentError does.
 bool CheckContent();
 
 }  // namespace hexaya

@@ -26,6 +26,7 @@
 #include "engine/platform/sdl_audio.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/text.h"
 
 namespace {
 
@@ -56,7 +57,12 @@ int Run(hexaya::AppContext& app) {
   engine::Log::Info("hexaya " HEXAYA_VERSION ", data in " + app.paths.dataDir.string());
   if (!o.assetsDir.empty()) engine::Resources::SetDefaultFolder(o.assetsDir);
 
-  if (!hexaya::CheckContent()) return kExitContent;
+  // A window waits for the position templates only before its first frame: they are read
+  // while it opens. Every other run checks the whole content first.
+  hexaya::ContentCheck content(engine::Resources::Default(), engine::TextEngine::Shared());
+  const bool inWindow = o.screenshot.empty() && !o.headless && !o.solveAll;
+  if ((!inWindow || content.failedEarly()) && !hexaya::TellContentError(content.Wait()))
+    return kExitContent;
   engine::Log::Info("content in " + engine::Resources::Default().root().string());
 
   engine::KeyValueStore prefs(app.paths.dataDir / "prefs.json");
@@ -142,7 +148,9 @@ int Run(hexaya::AppContext& app) {
         window.statsSeconds = *o.frameStats;
         window.stats = &stats;
       }
+      window.beforeFirstFrame = [&content] { return hexaya::TellContentError(content.Wait()); };
       status = engine::RunWindow(scene, window);
+      if (status == engine::kWindowDeclined) return kExitContent;
       if (o.frameStats && status == 0) std::printf("%s\n", engine::FrameStatsJson(stats).c_str());
       if (windowPrefs.dirty()) windowPrefs.Save();
     }

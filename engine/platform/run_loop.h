@@ -42,13 +42,21 @@ struct WindowOptions {
   float pollSeconds = 0.1f;
   // Called once, right after the first frame is presented (work that may wait that long).
   std::function<void()> onFirstPresent;
+  // Called once the window and its renderer are up, before the first frame: work that ran
+  // beside their opening is waited for here. False closes the window without a frame and
+  // RunWindow returns kWindowDeclined.
+  std::function<bool()> beforeFirstFrame;
   // With statsSeconds >= 0 the loop ends that long after the first present and fills *stats.
   double statsSeconds = -1;
   FrameStatsSummary* stats = nullptr;
 };
 
+// What RunWindow returns when beforeFirstFrame said no.
+constexpr int kWindowDeclined = 2;
+
 // Opens the window and runs frames until the scene asks to quit, the window is closed or the
-// statistics time is over. Returns 0, or 1 when no window could be opened (logged).
+// statistics time is over. Returns 0, 1 when no window could be opened (logged), or
+// kWindowDeclined.
 int RunWindow(Scene& scene, const WindowOptions& options = {});
 
 // Runs frames of dtSeconds each as fast as it can, until `frames` have run (0: no limit) or

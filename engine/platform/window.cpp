@@ -212,6 +212,12 @@ int RunWindow(Scene& scene, const WindowOptions& options) {
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   const Uint64 minFrameTicks = vsync ? Uint64(double(frequency) * 0.9 / refreshHz) : frequency / 60;
 
+  if (options.beforeFirstFrame && !options.beforeFirstFrame()) {
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return kWindowDeclined;
+  }
   {
     SdlRenderer renderer(sdl, scene.canvasSize(), /*presentOnEnd=*/true);
     // Only the draws that changed are drawn again, into a kept picture.

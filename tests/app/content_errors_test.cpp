@@ -131,6 +131,45 @@ TEST(ContentCheck, TheGameStopsAtStartWithAMessageAndAnErrorStatus) {
       << said;
 }
 
+// The real game in a window, whose position templates are read while the window opens: a
+// damaged one still stops it with the message and status 3, before any frame and before
+// anything is saved.
+TEST(ContentCheck, AWindowedGameStopsBeforeItsFirstFrameOnADamagedTemplate) {
+  if (std::string(getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "") != "dummy")
+    GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
+  AssetsCopy assets;
+  assets.Write("LevelPositionTemplates/12/7.json",
+               ChangedTemplate([](auto& cells) { cells.resize(11); }));
+  const std::filesystem::path data = assets.root() / "data-folder";
+  const std::filesystem::path err = assets.root() / "stderr.txt";
+  const std::filesystem::path out = assets.root() / "stdout.txt";
+  std::vector<std::string> argv{HEXAYA_BINARY, "--frame-stats", "3",          "--assets",
+                                assets.root(), "--data-dir",    data.string()};
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT, 0600);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, HEXAYA_BINARY, &actions, nullptr, args.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);  // the child this test started
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  std::ifstream errIn(err), outIn(out);
+  const std::string said((std::istreambuf_iterator<char>(errIn)), {});
+  const std::string printed((std::istreambuf_iterator<char>(outIn)), {});
+  EXPECT_NE(said.find("content is missing or damaged (LevelPositionTemplates/12/7: "),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("has 11 cells, 12 letters"), std::string::npos) << said;
+  EXPECT_EQ(printed.find("frames_presented"), std::string::npos) << "no frame ran: " << printed;
+  EXPECT_FALSE(std::filesystem::exists(data / "prefs.json"));
+}
+
 // A damaged aya text met in play: the first aya of the Quran, Latin only.
 TEST_F(GameRunTest, ADamagedAyaIsSkippedWithoutBookingAndThePlayerIsTold) {
   AssetsCopy assets;

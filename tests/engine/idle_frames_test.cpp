@@ -224,6 +224,32 @@ TEST_F(WindowLoopTest, AnIdleSceneIsNotPresentedWhileTheLoopWaits) {
   EXPECT_GT(scene.time().time, 30 * 0.005);
 }
 
+// Work that ran beside the window's opening is waited for once, before the first frame; when
+// it says no, the window closes without a frame.
+TEST_F(WindowLoopTest, TheFirstFrameWaitsForWorkBesideTheOpeningAndIsDeclinedByIt) {
+  for (const bool go : {true, false}) {
+    SCOPED_TRACE(go ? "goes on" : "declined");
+    Scene scene;
+    scene.CreateObject("picture")->AddComponent<Image>();
+    WindowOptions options;
+    int asked = 0;
+    options.beforeFirstFrame = [&] {
+      ++asked;
+      EXPECT_EQ(scene.time().frameCount, 0u);
+      return go;
+    };
+    int presents = 0;
+    options.onFirstPresent = [&] { ++presents; };
+    options.poll = [&] {
+      if (scene.time().frameCount >= 1) scene.quitRequested = true;
+    };
+    EXPECT_EQ(RunWindow(scene, options), go ? 0 : kWindowDeclined);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(presents, go ? 1 : 0);
+    EXPECT_EQ(scene.time().frameCount > 0, go);
+  }
+}
+
 TEST_F(WindowLoopTest, APostedTaskWakesTheWaitingLoop) {
   Scene scene;
   scene.CreateObject("picture")->AddComponent<Image>();
