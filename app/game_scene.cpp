@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "app/rewards.h"
 #include "app/scene_screens.h"
 #include "boosters/BoosterManager.h"
 #include "boosters/BoosterRow.h"
@@ -13,6 +14,7 @@
 #include "engine/share.h"
 #include "level/GameManager.h"
 #include "level/GameScreenBuilder.h"
+#include "player/motivation.h"
 #include "screens/AdvacedSettings.h"
 #include "screens/LevelsScreenObj.h"
 #include "screens/MenuScreenObj.h"
@@ -35,7 +37,6 @@ using engine::SceneObject;
 namespace {
 
 constexpr const char* kTag = "[GameScene] ";
-constexpr int32_t kDefaultMotivationThreshold = 10;
 
 constexpr const char* kNoInternetText = "لا يوجد اتصال بالإنترنت، حاول مرة أخرى.";
 constexpr const char* kOk = "حسناً";
@@ -210,19 +211,11 @@ void GameSession::SetUpGame(const std::string& level, bool dailyChallenge, bool 
 
 bool GameSession::CheckCanShowMotivation() {
   if (!HasData()) return false;
-  const player::DataInGame& data = saved_->GetDataInGame();
-  if (!data.motivationMessageParams || data.motivationMessageParams->snoozeStartDay <= 0)
-    return true;
-  const auto& p = *data.motivationMessageParams;
-  int32_t snoozeDays = 0;
-  if (auto* startup = objects_.startup)
-    if (auto* config = startup->remoteConfig.get(); config && config->initialData)
-      snoozeDays = config->initialData->initialValues.motivatioMessage.snoozeDaysAfterPayment;
-  const player::LocalDateTime start = player::MakeLocalDateTime(
-      p.snoozeStartYear, unsigned(std::max(1, p.snoozeStartMonth)), unsigned(p.snoozeStartDay));
-  const double days =
-      std::chrono::duration<double, std::ratio<86400>>(saved_->visits().Now() - start).count();
-  return days >= double(snoozeDays);
+  const services::InitialData* config = Configuration();
+  const int32_t snoozeDays =
+      config ? config->initialValues.motivatioMessage.snoozeDaysAfterPayment : 0;
+  return player::Motivation::CheckCanShowMotivation(saved_->GetDataInGame(), saved_->visits().Now(),
+                                                    snoozeDays);
 }
 
 void GameSession::ShowPopup(const std::string& id) {
@@ -275,24 +268,19 @@ void GameSession::GetNextLevel() {
 void GameSession::UpdateHilals(int32_t addHilalsCount) { saved_->UpdateHilals(addHilalsCount); }
 
 void GameSession::ShowMotivation() {
-  if (!HasData()) return;
-  player::DataInGame& data = saved_->GetDataInGame();
-  if (!data.motivationMessageParams) data.motivationMessageParams.emplace();
-  auto& p = *data.motivationMessageParams;
-  int32_t threshold = kDefaultMotivationThreshold;
-  if (auto* startup = objects_.startup)
-    if (auto* config = startup->remoteConfig.get(); config && config->initialData) {
-      const auto& list = config->initialData->initialValues.motivatioMessage.showAfterLevels;
-      if (!list.empty())
-        threshold = list[size_t(std::min<int32_t>(int32_t(list.size()) - 1, p.showCount))];
-    }
-  if (p.levelPassed < threshold) return;
-  if (!objects_.popups) return;
-  p.levelPassed = 0;
-  p.showCount += 1;
+  if (!HasData() || !objects_.popups) return;
+  const services::InitialData* config = Configuration();
+  static const std::vector<int32_t> kNone;
+  const std::vector<int32_t>& showAfterLevels =
+      config ? config->initialValues.motivatioMessage.showAfterLevels : kNone;
+  if (!player::Motivation::TakeShowing(saved_->GetDataInGame(), showAfterLevels)) return;
   ++motivationsShown_;
   ShowPopup(kMotivationPopup);
   SaveData("notDef");
+}
+
+void GameSession::PurchaseCompleted() {
+  if (rewards_) rewards_->PurchaseCompleted();
 }
 
 void GameSession::SoundPlayOneShot(const std::string& nameSound) {
@@ -319,22 +307,43 @@ const std::vector<content::QuranIndexSura>& GameSession::quranIndexList() const 
 
 void GameSession::UpdateQuranIndexList() { db_->UpdateQuranIndexList(); }
 
-std::string GameSession::StatisticsText() const {
-  player::UsageCounters usage;
-  if (HasData()) {
-    const player::DataInGame& d = saved_->GetDataInGame();
-    usage = {d.totalUsingSeconds, d.totalVisitDays, d.daysVisitInSequince};
+// ------------------------------------------------------------------------------ rewards
+
+int32_t GameSession::numberAchievementComplete() {
+  return rewards_ ? rewards_->numberAchievementComplete() : 0;
+}
+
+void GameSession::PlayDailyChallenge() {
+  if (!selection_ || !HasData() || !rewards_) {
+    engine::Log::Warning(std::string(kTag) + "daily challenge pressed before the game has loaded");
+    return;
   }
-  const player::AchievementInformations a = db_->getAchievments(usage);
-  const int hours = a.totalUsingSeconds / 3600;
-  const int minutes = a.totalUsingSeconds / 60 % 60;
-  return "الآيات المقروءة: " + std::to_string(a.doneAyatCount) + " من " +
-         std::to_string(a.quranTotalAyatCount) +
-         "\nالسور المكتملة: " + std::to_string(a.completedSuraCount) +
-         "\nمرات القراءة: " + std::to_string(a.doneAyatCountWithRepeat) +
-         "\nوقت القراءة: " + std::to_string(hours) + " س " + std::to_string(minutes) + " د" +
-         "\nأيام الزيارة: " + std::to_string(a.totalVisitDays) +
-         "\nأيام متتالية: " + std::to_string(a.daysVisitInSequince);
+  const services::InitialData* config = Configuration();
+  selection_->requireNetworkToPlay = config && config->requireNetworkToPlay;
+  rewards_->DailyStarting();
+  selection_->PlayDailyChallenge(rewards_->TodaysChallengeLevel());
+}
+
+bool GameSession::DailyChallengeDoneToday() const {
+  return rewards_ && rewards_->DailyChallengeDoneToday();
+}
+
+void GameSession::MenuShown() {
+  if (rewards_) rewards_->MenuShown();
+}
+
+bool GameSession::DailyRewardDue() const { return rewards_ && rewards_->DailyRewardDue(); }
+
+int32_t GameSession::DailyRewardGold() const {
+  return player::DailyChallenge::GOLD_REWARD_DAILY_CHALLENGE;
+}
+
+void GameSession::EndDailyChallenge(bool credit) {
+  if (rewards_) rewards_->EndDailyChallenge(credit);
+}
+
+void GameSession::OnLevelWon(bool daily) {
+  if (rewards_) rewards_->OnLevelWon(daily);
 }
 
 // ------------------------------------------------------------------------------ Build
@@ -349,7 +358,8 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   if (!setup_.store) return fail("no key-value store for the saved state");
   try {
     saved_ = std::make_unique<player::SavedState>(
-        *setup_.store, player::LoadFirstPlayRecord(resources), player::SystemLocalNow, &lastGood_);
+        *setup_.store, player::LoadFirstPlayRecord(resources),
+        setup_.clock ? setup_.clock : player::Clock(player::SystemLocalNow), &lastGood_);
   } catch (const std::exception& e) {
     return fail(std::string("the first-play record cannot be read: ") + e.what());
   }
@@ -390,9 +400,6 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   addScreen(BuildInfoScreen(canvas, "help", "المساعدة", kHelpText));
   addScreen(BuildInfoScreen(canvas, "about", "عن اللعبة", kAboutText));
   addScreen(BuildInfoScreen(canvas, "dorerUvazar", "من نحن", kMakerText));
-  InfoScreen* stats = BuildInfoScreen(canvas, "achievement", "إنجازاتك", "");
-  stats->bodyText = [this] { return StatisticsText(); };
-  addScreen(stats);
   OnboardingObjects onboarding = BuildOnboardingScreen(canvas);
   objects_.onboardingStart = onboarding.start;
   addScreen(onboarding.screen);
@@ -422,6 +429,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   // ---- popups ----
   auto& infos = game.popups->popupInfos;
   screens::WinPopup* win = screens::BuildWinPopup(popupHolder, this);
+  if (setup_.clock) win->clock = setup_.clock;
   objects_.win = win;
   for (auto& info : infos)
     if (info.popupId == screens::WinPopup::kPopupId) {
@@ -497,9 +505,15 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   gm->onAddAyaProgress = [this](int sura, int aya) { db_->addAyaProgress(sura, aya); };
   saved_->DailyChallengeMode = [this] { return DailyChallengeMode(); };
   saved_->ShowHilals = [this](int32_t hilals) {
-    if (auto* m = objects_.menu) m->ShowHilals(hilals);
+    if (!rewards_) return;
+    rewards_->ShowHilals(hilals);
+    rewards_->ShowGold(rewards_->gold().balance());
   };
   managers->AddComponent<FocusRelay>(*saved_);
+
+  // ---- gold, daily gift and challenge, the goals and their screen ----
+  rewards_ = std::make_unique<Rewards>(*this, *setup_.store, setup_.clock);
+  rewards_->Build(scene, canvas, popupHolder);
 
   // ---- start-up: configuration, update check, loading ----
   SceneObject* startupObj = managers->AddChild("RemoteConfigManager");

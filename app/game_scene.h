@@ -61,6 +61,7 @@ class StartupSequence;
 namespace hexaya {
 
 struct AppContext;
+class Rewards;
 
 // Screen and popup ids of the scene.
 inline constexpr const char* kSplashScreen = "Splash";
@@ -78,6 +79,8 @@ struct GameSessionSetup {
   engine::Audio* audio = nullptr;          // silent when null
   // Whether a level may start; the machine's own answer when null.
   const engine::NetworkReachability* network = nullptr;
+  // The dates of the game (--today); the device's when unset.
+  player::Clock clock = {};
 };
 
 // The objects of the built scene that drivers (the headless solver, tests) press or read.
@@ -122,8 +125,10 @@ class GameSession : public player::LoadDataHost,
   // The recovery notice shown this run, if any (the text the player read).
   const std::optional<std::string>& recoveryNoticeShown() const { return noticeShown_; }
   int motivationsShown() const { return motivationsShown_; }
-  // The reading statistics of the achievements screen, one per line.
-  std::string StatisticsText() const;
+  // Gold, daily gift and challenge, goals; null before Build.
+  Rewards* rewards() { return rewards_.get(); }
+  // The purchase layer calls this after every completed purchase: the motivation snoozes.
+  void PurchaseCompleted();
 
   // ---- saved state (every host) ----
   bool HasData() const override;
@@ -155,6 +160,10 @@ class GameSession : public player::LoadDataHost,
   // ---- MenuHost / ScreensHost ----
   void ShowHeaderInfor(const std::vector<std::string>& infors) override;
   void PlayGameLastLevel(bool fromList) override;
+  int32_t numberAchievementComplete() override;
+  void PlayDailyChallenge() override;
+  bool DailyChallengeDoneToday() const override;
+  void MenuShown() override;
 
   // ---- WinHost ----
   content::LevelData* GetCurrentLevelData() const override;
@@ -162,6 +171,10 @@ class GameSession : public player::LoadDataHost,
   void UpdateHilals(int32_t addHilalsCount) override;
   void ShowMotivation() override;
   void SoundPlayOneShot(const std::string& nameSound) override;
+  bool DailyRewardDue() const override;
+  int32_t DailyRewardGold() const override;
+  void EndDailyChallenge(bool credit) override;
+  void OnLevelWon(bool daily) override;
 
   // ---- ScreensHost ----
   const player::RangeData& currentRange() const override;
@@ -183,6 +196,7 @@ class GameSession : public player::LoadDataHost,
   std::unique_ptr<player::SavedState> saved_;
   std::unique_ptr<player::SqliteHelper> db_;
   std::unique_ptr<player::LevelSelection> selection_;
+  std::unique_ptr<Rewards> rewards_;
   player::RangeData emptyRange_;
   std::unique_ptr<engine::Audio> silentAudio_;
   services::UpdateCheck updateCheck_;

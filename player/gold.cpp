@@ -19,12 +19,12 @@ int32_t Gold::balance() const {
 
 bool Gold::CanBuy(int32_t value) const { return value <= 0 || balance() >= value; }
 
-bool Gold::Spend(int32_t value) {
+bool Gold::Spend(int32_t value, bool write) {
   if (!saved_.HasData() || !CanBuy(value)) return false;
   if (value <= 0) return true;
   DataInGame& data = saved_.GetDataInGame();
   data.gold = SaturatingAdd(data.gold, -int64_t(value));
-  Changed();
+  Changed(write);
   return true;
 }
 
@@ -40,12 +40,12 @@ int32_t Gold::Earn(int32_t value, const std::string& why) {
   data.gold = SaturatingAdd(before, value);
   engine::Log::Info("[Gold] +" + std::to_string(data.gold - before) + " for " + why + ", now " +
                     std::to_string(data.gold));
-  Changed();
+  Changed(true);
   return data.gold - before;
 }
 
-void Gold::Changed() {
-  saved_.SaveData(kSaveCaller);
+void Gold::Changed(bool write) {
+  if (write) saved_.SaveData(kSaveCaller);
   if (onChanged) onChanged(saved_.GetDataInGame().gold);
 }
 

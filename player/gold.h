@@ -25,9 +25,10 @@ class Gold {
   int32_t balance() const;
   // Whether the player holds at least `value` (any value of 0 or less is affordable).
   bool CanBuy(int32_t value) const;
-  // Takes `value` when the player holds it and writes the record; false (nothing changed)
-  // otherwise, or before the saved state is read.
-  bool Spend(int32_t value);
+  // Takes `value` when the player holds it and writes the record (unless `write` is false: the
+  // caller writes it with what the gold bought); false (nothing changed) otherwise, or before
+  // the saved state is read.
+  bool Spend(int32_t value, bool write = true);
   // Credits `value` (0 or more), saturating at the largest balance, and writes the record.
   // Returns the amount actually added.
   int32_t Earn(int32_t value, const std::string& why);
@@ -36,7 +37,7 @@ class Gold {
   std::function<void(int32_t balance)> onChanged;
 
  private:
-  void Changed();
+  void Changed(bool write);
   SavedState& saved_;
 };
 

@@ -108,13 +108,23 @@ std::string LevelSelection::randomAya() {
   return list[static_cast<size_t>(random_.Range(0, static_cast<int>(list.size())))];
 }
 
+bool LevelSelection::NetworkLetsPlay() {
+  if (!requireNetworkToPlay || network_.IsReachable()) return true;
+  host_.ShowPopup(kInternetPopup);
+  host_.HideAfterWait(kInternetPopup);
+  host_.ShowScreen(kMenuScreen);
+  return false;
+}
+
+void LevelSelection::PlayDailyChallenge(const std::string& level) {
+  if (level.empty() || !NetworkLetsPlay()) return;
+  host_.DisablePlayButton();
+  host_.SetUpGame(level, true, false);
+  host_.ShowScreen(kGameScreen);
+}
+
 void LevelSelection::PlayGameLastLevel(bool fromList) {
-  if (requireNetworkToPlay && !network_.IsReachable()) {
-    host_.ShowPopup(kInternetPopup);
-    host_.HideAfterWait(kInternetPopup);
-    host_.ShowScreen(kMenuScreen);
-    return;
-  }
+  if (!NetworkLetsPlay()) return;
   DataInGame& data = host_.GetDataInGame();
   if (!data.motivationMessageParams) data.motivationMessageParams.emplace();
   auto& motivation = *data.motivationMessageParams;

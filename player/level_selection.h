@@ -65,6 +65,9 @@ class LevelSelection {
   // requireNetworkToPlay and no network, the "internet" popup is shown, the menu comes back and
   // no level starts.
   void PlayGameLastLevel(bool fromList);
+  // Starts `level` as a daily challenge and shows the game screen, with the same network rule;
+  // the reading position and the motivation count are left alone.
+  void PlayDailyChallenge(const std::string& level);
   // A level id drawn uniformly from the range's list; the current id when the list is empty.
   std::string randomAya();
   // Makes `cu` the current level id; lastAllowed follows when cu is higher (as numbers).
@@ -83,6 +86,8 @@ class LevelSelection {
   }
 
  private:
+  // True when a level may start; otherwise the player is told and the menu comes back.
+  bool NetworkLetsPlay();
   // The id of aya 1 of the range's first sura.
   std::string RangeStart() const;
   // Whether `id` names an aya of the index.
