@@ -23,7 +23,7 @@ bool Gold::Spend(int32_t value, bool write) {
   if (!saved_.HasData() || !CanBuy(value)) return false;
   if (value <= 0) return true;
   DataInGame& data = saved_.GetDataInGame();
-  data.gold = SaturatingAdd(data.gold, -int64_t(value));
+  data.gold = SaturatingAdd(std::max(0, data.gold), -int64_t(value));
   Changed(write);
   return true;
 }
@@ -36,7 +36,8 @@ int32_t Gold::Earn(int32_t value, const std::string& why) {
   }
   if (value <= 0) return 0;
   DataInGame& data = saved_.GetDataInGame();
-  const int32_t before = data.gold;
+  // A broken record's negative balance counts as none.
+  const int32_t before = std::max(0, data.gold);
   data.gold = SaturatingAdd(before, value);
   engine::Log::Info("[Gold] +" + std::to_string(data.gold - before) + " for " + why + ", now " +
                     std::to_string(data.gold));
