@@ -97,7 +97,8 @@ void GameDriver::TakeDailyGift() {
     bot_.RunFor(kPopupOpenSeconds);
   }
   if (engine::Button* collect = gift->btn_noTks.get()) Tap(collect->gameObject());
-  bot_.RunFor(kPopupOpenSeconds);
+  // It closes a moment later and fades out.
+  bot_.RunFor(screens::DailyGiftPopup::kCloseSeconds + kPopupOpenSeconds + 0.1f);
 }
 
 bool GameDriver::PressPlay(float maxSeconds) {

@@ -27,7 +27,7 @@ constexpr unsigned kRowHint = 0x6b7a72;
 // The gauges sit inside the swipe band on any window height.
 constexpr float kGaugeY = 470;
 constexpr float kGaugeSide = 470;
-constexpr float kSideX = 385;
+constexpr float kSideX = 355;
 constexpr Vec2 kRowSize{960, 150};
 
 AchievementCircularInfo* BuildGauge(SceneObject* parent, const std::string& name, unsigned fill,
@@ -93,9 +93,9 @@ SceneObject* BuildRow(SceneObject* parent) {
   });
   item->body = body;
 
-  item->goalText = look::AddLabel(body, "goalText", {560, 60}, {170, 30}, 38, look::kInk, {},
+  item->goalText = look::AddLabel(body, "goalText", {520, 60}, {195, 30}, 36, look::kInk, {},
                                   engine::TextAlign::Right);
-  SceneObject* track = look::AddObject(body, "progressTrack", {560, 24}, {170, -32});
+  SceneObject* track = look::AddObject(body, "progressTrack", {520, 24}, {195, -32});
   look::AddShape(track, kTrack, engine::Image::Shape::RoundedRectangle, 12, false);
   SceneObject* fill = track->AddChild("progressFill");
   fill->rect.Stretch();
@@ -104,10 +104,10 @@ SceneObject* BuildRow(SceneObject* parent) {
   item->progressText = look::AddLabel(body, "progressText", {200, 50}, {-170, -32}, 34, kRowHint);
   item->progressText->direction = engine::TextDirection::Ltr;
 
-  SceneObject* reward = look::AddObject(body, "reward", {170, 60}, {-170, 30});
+  SceneObject* reward = look::AddObject(body, "reward", {160, 60}, {-165, 30});
   look::AddShape(reward, kPill, engine::Image::Shape::RoundedRectangle, 30, false);
-  AddCoinIcon(reward, "coin", 40, {55, 0});
-  item->rewardText = look::AddLabel(reward, "rewardText", {110, 56}, {-22, 0}, 36, look::kGold);
+  AddCoinIcon(reward, "coin", 40, {52, 0});
+  item->rewardText = look::AddLabel(reward, "rewardText", {100, 56}, {-20, 0}, 36, look::kGold);
   item->rewardText->direction = engine::TextDirection::Ltr;
   item->rewardObj = reward;
 

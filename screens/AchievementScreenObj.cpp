@@ -175,10 +175,12 @@ void AchievementItem::Setup(const player::AchievementData& d, bool isExpanded) {
 
 void AchievementItem::OnClickRow() {
   if (claiming_) return;
-  if (IsExpanded)
+  if (IsExpanded) {
     Collapse();
-  else
-    Expand(kExtraHeight);
+    return;
+  }
+  Expand(kExtraHeight);
+  if (engine::TextBox* t = detailsText.get()) t->gameObject().SetActive(IsExpanded);
 }
 
 void AchievementItem::OnClickReward() {
@@ -427,6 +429,17 @@ std::optional<player::AchievementData> AchievementScreenObj::Claim(int index) {
 void AchievementScreenObj::SetUpList() {
   player::Achievements* a = host ? host->achievements() : nullptr;
   if (!a || !listView || !listContainer) return;
+  // Each showing opens on the first goals, wherever the list was left.
+  listContainer->rect.anchoredPosition = {0, 0};
+  listView->StopMovement();
+  if (handler && handler->dataObjects.size() == a->achievementDatas.size()) {
+    handler->dataObjects = a->achievementDatas;
+    if (handler->expandedItemIndex >= 0)
+      handler->CollapseListItem(handler->expandedItemIndex, false);
+    handler->Relayout();
+    handler->Refresh();
+    return;
+  }
   if (!handler) {
     handler = std::make_unique<ExpandableListHandler<player::AchievementData>>(
         a->achievementDatas, itemTemplate, listContainer.get(), listView.get(), expandAnimDuration);

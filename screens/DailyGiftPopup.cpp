@@ -161,8 +161,7 @@ DailyGiftPopup* BuildDailyGiftPopup(SceneObject* parent) {
   AddCoinIcon(infor, "coin", 220, {0, 200});
   popup->rewardText = look::AddLabel(infor, "rewardText", {600, 150}, {0, 10}, 120, 0xb5841c);
   popup->rewardText->direction = engine::TextDirection::Ltr;
-  look::AddLabel(infor, "caption", {800, 70}, {0, -90}, 44, look::kInk,
-                 "قطعة ذهبية أضيفت إلى رصيدك");
+  look::AddLabel(infor, "caption", {800, 70}, {0, -90}, 44, look::kInk, "قطعة ذهبية لرصيدك");
 
   engine::Button* x2 = look::AddTextButton(infor, "btn_x2Reward", {560, 130}, {0, -200},
                                            look::kAccent, "ضاعف الهدية", 48);

@@ -97,7 +97,7 @@ MenuScreenObj* BuildMenuScreen(SceneObject* parent, MenuHost* host) {
   amount->direction = engine::TextDirection::Ltr;
   amount->text = "+" + std::to_string(kDailyReward);
   screen->dailyRewardMark = reward;
-  SceneObject* done = look::AddObject(&daily->gameObject(), "dailyDoneMark", {170, 80}, {-170, 0});
+  SceneObject* done = look::AddObject(&daily->gameObject(), "dailyDoneMark", {170, 80}, {-210, 0});
   look::AddShape(done, look::kGold, engine::Image::Shape::RoundedRectangle, 40, false);
   look::AddLabel(done, "text", {160, 70}, {0, 0}, 38, look::kInk, "تمّ");
   done->SetActive(false);

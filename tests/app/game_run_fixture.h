@@ -18,12 +18,14 @@
 #include "engine/network.h"
 #include "engine/scene.h"
 #include "level/GameManager.h"
+#include "player/visits.h"
 
 namespace app_test {
 
 struct GameRun {
-  explicit GameRun(const std::filesystem::path& dir)
-      : store(dir / "prefs.json"), session({dir, &store, &audio, &network}) {
+  // `clock` gives the dates of the run (the device's when unset).
+  explicit GameRun(const std::filesystem::path& dir, player::Clock clock = {})
+      : store(dir / "prefs.json"), session({dir, &store, &audio, &network, std::move(clock)}) {
     scene = std::make_unique<engine::Scene>();
     scene->random().Seed(11);
     std::string error;
@@ -70,7 +72,9 @@ class GameRunTest : public ::testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
 
-  std::unique_ptr<GameRun> Start() { return std::make_unique<GameRun>(dir); }
+  std::unique_ptr<GameRun> Start(player::Clock clock = {}) {
+    return std::make_unique<GameRun>(dir, std::move(clock));
+  }
 
   std::filesystem::path dir;
 };

@@ -66,8 +66,8 @@ class AchievementsTest : public ::testing::Test {
   // What the store file on disk holds under "achievement".
   std::vector<AchievementData> OnDisk() {
     engine::KeyValueStore disk(dir / "prefs.json");
-    return ReadStoredAchievements(disk.GetString(Achievements::kStoreKey)).value_or(
-        std::vector<AchievementData>{});
+    return ReadStoredAchievements(disk.GetString(Achievements::kStoreKey))
+        .value_or(std::vector<AchievementData>{});
   }
 
   fs::path dir;
@@ -86,7 +86,8 @@ TEST(AchievementGoals, TheShippedGoalsAreTheOnesTheGameNeeds) {
         for (const auto& s : g.achievementObjects) out.push_back(s.numRequestComplete);
     return out;
   };
-  EXPECT_EQ(thresholds(Type::READ_AYAT), (std::vector<int32_t>{10, 50, 100, 500, 1000, 3000, 6236}));
+  EXPECT_EQ(thresholds(Type::READ_AYAT),
+            (std::vector<int32_t>{10, 50, 100, 500, 1000, 3000, 6236}));
   EXPECT_EQ(thresholds(Type::COMPLETE_SURA), (std::vector<int32_t>{1, 10, 30, 60, 114}));
   EXPECT_EQ(thresholds(Type::DAYS_IN_SEQUENCE), (std::vector<int32_t>{3, 7, 30}));
   for (Type t : {Type::WIN_GAME, Type::WIN_DAILY_GAME, Type::USE_HINT_ONE_LETTER,
@@ -315,7 +316,11 @@ TEST(AchievementsStoredForm, RowsAreKeyedByTheirFieldsInsideTheArrayWrapper) {
   row.achievementObject.achievementsType = Type::WIN_GAME;
   row.achievementObject.level = 2;
   const std::string text = StoredAchievementsText({row});
-  EXPECT_EQ(text.rfind(R"({"private_ad":[{"achievementsType":8,"nameAchievement":"n","goldReward":10,"achievementObject":{"achievementsType":8,"numCurrentAchievement":0,"numRequestComplete":1,)", 0), 0u);
+  EXPECT_EQ(
+      text.rfind(
+          R"({"private_ad":[{"achievementsType":8,"nameAchievement":"n","goldReward":10,"achievementObject":{"achievementsType":8,"numCurrentAchievement":0,"numRequestComplete":1,)",
+          0),
+      0u);
   EXPECT_EQ(ReadStoredAchievements(text), (std::vector<AchievementData>{row}));
   EXPECT_FALSE(ReadStoredAchievements("[]"));
   EXPECT_EQ(AchievementsTypeName(Type::WIN_DAILY_GAME), "WIN_DAILY_GAME");

@@ -114,9 +114,9 @@ TEST_F(GoldTest, SpendingWithoutWritingLeavesTheWriteToTheCaller) {
 TEST(DailyGiftTable, TheShippedTableIsReadAndBadTablesAreRefused) {
   const DailyGift shipped = DailyGift::Load(engine::Resources::Default());
   EXPECT_EQ(shipped.rewardDailyGifts, (std::vector<int32_t>{10, 20, 30, 50, 100}));
-  for (const char* bad : {"[]", "{}", R"({"rewardDailyGifts": []})",
-                          R"({"rewardDailyGifts": [10, 0]})", R"({"rewardDailyGifts": [10, "x"]})",
-                          "not json"}) {
+  for (const char* bad :
+       {"[]", "{}", R"({"rewardDailyGifts": []})", R"({"rewardDailyGifts": [10, 0]})",
+        R"({"rewardDailyGifts": [10, "x"]})", "not json"}) {
     std::string error;
     EXPECT_TRUE(ParseDailyGifts(bad, "gifts", &error).empty()) << bad;
     EXPECT_FALSE(error.empty()) << bad;
@@ -262,12 +262,12 @@ TEST_P(MotivationSnooze, StartsYesterdayAndLastsWholeDays) {
   EXPECT_EQ(Motivation::CheckCanShowMotivation(data, GetParam().now, 2), GetParam().canShow);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AroundTheEnd, MotivationSnooze,
-    ::testing::Values(SnoozeCase{MakeLocalDateTime(2025, 3, 1, 10), false},
-                      SnoozeCase{MakeLocalDateTime(2025, 3, 1, 23, 59, 59), false},
-                      SnoozeCase{MakeLocalDateTime(2025, 3, 2, 0, 0, 0), true},
-                      SnoozeCase{MakeLocalDateTime(2025, 4, 1), true}));
+INSTANTIATE_TEST_SUITE_P(AroundTheEnd, MotivationSnooze,
+                         ::testing::Values(SnoozeCase{MakeLocalDateTime(2025, 3, 1, 10), false},
+                                           SnoozeCase{MakeLocalDateTime(2025, 3, 1, 23, 59, 59),
+                                                      false},
+                                           SnoozeCase{MakeLocalDateTime(2025, 3, 2, 0, 0, 0), true},
+                                           SnoozeCase{MakeLocalDateTime(2025, 4, 1), true}));
 
 TEST(MotivationRules, APurchaseStartsTheCountAgainAndNoSnoozeNeverHolds) {
   DataInGame data;
