@@ -185,6 +185,9 @@ void GameSession::SetUpSound(bool, bool) {
 
 void GameSession::RefreshSettingsPopup() {
   if (auto* s = objects_.settings) s->Reload();
+  // Start-up ends here and every menu shown after it comes here: the visits are counted by
+  // now, so the menu's goals and daily marks are brought up to date.
+  if (rewards_) rewards_->RefreshMenu();
 }
 
 std::vector<player::AyaReadCount> GameSession::CountOldReadAyat() {

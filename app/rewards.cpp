@@ -162,6 +162,13 @@ int32_t Rewards::numberAchievementComplete() {
   return achievements_->numberAchievementComplete();
 }
 
+void Rewards::RefreshMenu() {
+  if (auto* m = session_.objects().menu) {
+    m->ShowAchievementNotifi();
+    m->ShowDailyChallengeState();
+  }
+}
+
 // ------------------------------------------------------------------------------------ win
 
 bool Rewards::DailyRewardDue() const { return !DailyChallengeDoneToday(); }

@@ -73,6 +73,8 @@ class Rewards : public screens::AchievementsHost {
   // Offers the daily gift when it is due today and not offered yet this run.
   void MenuShown();
   int32_t numberAchievementComplete();
+  // The menu's badge and daily button follow the statistics and the date now.
+  void RefreshMenu();
 
   // ---- the win popup ----
   bool DailyRewardDue() const;
