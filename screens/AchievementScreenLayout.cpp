@@ -26,8 +26,8 @@ constexpr unsigned kRowHint = 0x6b7a72;
 
 // The gauges sit inside the swipe band on any window height.
 constexpr float kGaugeY = 470;
-constexpr float kGaugeSide = 470;
-constexpr float kSideX = 355;
+constexpr float kGaugeSide = 440;
+constexpr float kSideX = 372;
 constexpr Vec2 kRowSize{960, 150};
 
 AchievementCircularInfo* BuildGauge(SceneObject* parent, const std::string& name, unsigned fill,
@@ -47,15 +47,15 @@ AchievementCircularInfo* BuildGauge(SceneObject* parent, const std::string& name
 
   gauge->value = look::AddLabel(root, "value", {340, 130}, {0, 30}, 110, look::kCard);
   gauge->value->direction = engine::TextDirection::Ltr;
-  look::AddLabel(root, "caption", {320, 60}, {0, -70}, 36, look::kCard, caption);
+  look::AddLabel(root, "caption", {280, 56}, {0, -62}, 30, look::kCard, caption);
 
   // The rotating element carries the percentage at the end of the fill, kept upright.
   SceneObject* circle = look::AddObject(root, "circle", {kGaugeSide, kGaugeSide}, {0, 0});
   gauge->circle = circle;
   const float ringMiddle = kGaugeSide / 2 * (1 - 0.16f / 2);
-  SceneObject* bubble = look::AddObject(circle, "bubble", {118, 118}, {0, ringMiddle});
+  SceneObject* bubble = look::AddObject(circle, "bubble", {104, 104}, {0, ringMiddle});
   look::AddShape(bubble, look::kCard, engine::Image::Shape::Circle, 0, false);
-  gauge->pecentValue = look::AddLabel(bubble, "pecentValue", {118, 118}, {0, 0}, 38, look::kInk);
+  gauge->pecentValue = look::AddLabel(bubble, "pecentValue", {104, 104}, {0, 0}, 34, look::kInk);
   gauge->pecentValue->direction = engine::TextDirection::Ltr;
   return gauge;
 }
@@ -217,7 +217,8 @@ AchievementPopUp* BuildAchievementPopUp(SceneObject* parent) {
   SceneObject* root = parent->AddChild("AchievementPopUp");
   root->rect.Stretch();
   auto* popup = root->AddComponent<AchievementPopUp>();
-  SceneObject* banner = look::AddObject(root, "banner", {980, 150}, {0, 690});
+  // Over the header lines, clear of the popups' cards.
+  SceneObject* banner = look::AddObject(root, "banner", {980, 150}, {0, 860});
   look::AddShape(banner, look::kGold, engine::Image::Shape::RoundedRectangle, 40, false);
   SceneObject* inside = look::AddObject(banner, "inside", {968, 138}, {0, 0});
   look::AddShape(inside, 0x153c35, engine::Image::Shape::RoundedRectangle, 36, false);

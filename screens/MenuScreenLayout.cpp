@@ -83,17 +83,17 @@ MenuScreenObj* BuildMenuScreen(SceneObject* parent, MenuHost* host) {
 
   // Today's challenge: its reward until it is won, then a done mark.
   engine::Button* daily =
-      look::AddTextButton(root, "dailyButton", {560, 130}, {0, -590}, kDaily, "التحدي اليومي", 48);
-  daily->gameObject().FindChild("label")->rect.anchoredPosition.x = 60;
+      look::AddTextButton(root, "dailyButton", {640, 130}, {0, -590}, kDaily, "التحدي اليومي", 48);
+  daily->gameObject().FindChild("label")->rect.anchoredPosition.x = 80;
   daily->onClick.AddListener([ref] {
     if (MenuScreenObj* s = ref.get()) s->OnEventDailyChallenge();
   });
   screen->dailyButton = daily;
   SceneObject* reward =
-      look::AddObject(&daily->gameObject(), "dailyRewardMark", {170, 80}, {-170, 0});
+      look::AddObject(&daily->gameObject(), "dailyRewardMark", {190, 80}, {-205, 0});
   look::AddShape(reward, kPill, engine::Image::Shape::RoundedRectangle, 40, false);
-  AddCoinIcon(reward, "coin", 52, {50, 0});
-  engine::TextBox* amount = look::AddLabel(reward, "amount", {100, 70}, {-22, 0}, 40, look::kGold);
+  AddCoinIcon(reward, "coin", 52, {62, 0});
+  engine::TextBox* amount = look::AddLabel(reward, "amount", {120, 70}, {-28, 0}, 40, look::kGold);
   amount->direction = engine::TextDirection::Ltr;
   amount->text = "+" + std::to_string(kDailyReward);
   screen->dailyRewardMark = reward;

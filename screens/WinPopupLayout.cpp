@@ -98,17 +98,17 @@ void BuildDailyPanel(SceneObject* card, WinPopup* popup) {
   engine::Ref<WinPopup> ref(popup);
 
   look::AddLabel(panel, "title", {840, 150}, {0, 470}, 104, look::kAccent, "تحدي اليوم");
-  popup->dailyRewardText = look::AddLabel(panel, "dailyRewardText", {840, 80}, {0, 340}, 46,
+  popup->dailyRewardText = look::AddLabel(panel, "dailyRewardText", {800, 130}, {0, 320}, 40,
                                           look::kInk, WinPopup::kDailyRewardLine);
   popup->dailyRewardText->wrapping = true;
 
-  SceneObject* slider = look::AddObject(panel, "progressSliderObj", {720, 44}, {0, 220});
+  SceneObject* slider = look::AddObject(panel, "progressSliderObj", {720, 44}, {0, 200});
   look::AddShape(slider, look::kPale, engine::Image::Shape::RoundedRectangle, 22, false);
   popup->progressSliderObj = slider;
   SceneObject* fill = look::AddObject(slider, "progressSlider", {720, 44}, {0, 0});
   popup->progressSlider =
       look::AddShape(fill, look::kGold, engine::Image::Shape::RoundedRectangle, 22, false);
-  popup->progressText = look::AddLabel(panel, "progressText", {300, 60}, {0, 155}, 36, 0x6b7a72);
+  popup->progressText = look::AddLabel(panel, "progressText", {300, 60}, {0, 140}, 36, 0x6b7a72);
   popup->progressText->text = "1/1";
   popup->rewardPoint = look::AddObject(panel, "rewardPoint", {10, 10}, {0, 10});
 
