@@ -192,8 +192,9 @@ void Rewards::EndDailyChallenge(bool credit) {
 }
 
 void Rewards::OnLevelWon(bool /*daily*/) {
-  achievements_->SetAchievement(player::AchievementsType::WIN_GAME, 1);
-  RefreshStatistics(true);
+  // One write for the win and the reading goals it moves.
+  achievements_->SetAchievement(player::AchievementsType::WIN_GAME, 1, false);
+  RefreshStatistics(true, true);
 }
 
 // ------------------------------------------------------------------------------- counters
@@ -224,14 +225,14 @@ void Rewards::PurchaseCompleted() {
 
 // ---------------------------------------------------------------------------------- goals
 
-player::AchievementInformations Rewards::RefreshStatistics(bool announce) {
+player::AchievementInformations Rewards::RefreshStatistics(bool announce, bool flush) {
   player::UsageCounters usage;
   if (session_.HasData()) {
     const player::DataInGame& d = session_.savedState().GetDataInGame();
     usage = {d.totalUsingSeconds, d.totalVisitDays, d.daysVisitInSequince};
   }
   const player::AchievementInformations info = session_.database().getAchievments(usage);
-  achievements_->SetStatistics(info, announce);
+  achievements_->SetStatistics(info, announce, flush);
   return info;
 }
 

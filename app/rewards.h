@@ -99,8 +99,9 @@ class Rewards : public screens::AchievementsHost {
   void ShowScreen(const std::string& id) override;
 
  private:
-  // The reading goals follow the statistics; with announce, goals reached are told.
-  player::AchievementInformations RefreshStatistics(bool announce);
+  // The reading goals follow the statistics; with announce, goals reached are told; with
+  // flush the list is written even when they did not move.
+  player::AchievementInformations RefreshStatistics(bool announce, bool flush = false);
   void Announce(const player::AchievementData& row);
   void TellTooLittleGold();
 

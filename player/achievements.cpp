@@ -359,16 +359,16 @@ void Achievements::SetProgress(AchievementData& row, int32_t value, bool announc
   if (announce && !told && onReached) onReached(row);
 }
 
-void Achievements::SetAchievement(AchievementsType type, int32_t addValue) {
+void Achievements::SetAchievement(AchievementsType type, int32_t addValue, bool flush) {
   AchievementData* row = Row(type);
   if (!row || addValue <= 0) return;
   const int64_t sum = int64_t(row->achievementObject.numCurrentAchievement) + addValue;
   SetProgress(*row, int32_t(std::min<int64_t>(sum, INT32_MAX)), true);
-  SaveDataAchievement();
+  SaveDataAchievement(flush);
 }
 
-void Achievements::SetStatistics(const AchievementInformations& info, bool announce) {
-  bool changed = false;
+void Achievements::SetStatistics(const AchievementInformations& info, bool announce, bool flush) {
+  bool changed = flush;
   const std::pair<AchievementsType, int32_t> measures[] = {
       {AchievementsType::READ_AYAT, info.doneAyatCount},
       {AchievementsType::COMPLETE_SURA, info.completedSuraCount},

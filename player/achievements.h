@@ -137,12 +137,13 @@ class Achievements {
   // Stores the rows under "achievement"; with flush the store is written to disk at once.
   void SaveDataAchievement(bool flush = true);
 
-  // Adds to the progress of the goal of `type` and stores the list; announces the steps it
-  // reaches. Nothing for a type without a goal or an add of 0 or less.
-  void SetAchievement(AchievementsType type, int32_t addValue);
+  // Adds to the progress of the goal of `type` and stores the list (written to disk unless
+  // flush is false); announces the steps it reaches. Nothing for a type without a goal or an
+  // add of 0 or less.
+  void SetAchievement(AchievementsType type, int32_t addValue, bool flush = true);
   // The reading goals follow the statistics (never down); with announce, reached steps are
-  // told.
-  void SetStatistics(const AchievementInformations& info, bool announce);
+  // told. The list is written when it changed, or when flush asks.
+  void SetStatistics(const AchievementInformations& info, bool announce, bool flush = false);
 
   // Rows reached and not claimed.
   int32_t numberAchievementComplete() const;
