@@ -70,14 +70,14 @@ void Rewards::Build(engine::Scene& scene, SceneObject* canvas, SceneObject* popu
   // The game header's crescents and gold, at its right end.
   if (auto* gameScreen = o.screens->GetScreenById(kGameScreen)) {
     SceneObject* counters =
-        look::AddObject(&gameScreen->gameObject(), "headerCounters", {230, 150}, {405, 878});
-    SceneObject* hilals = look::AddObject(counters, "hilalsCounter", {220, 64}, {0, 38});
+        look::AddObject(&gameScreen->gameObject(), "headerCounters", {200, 150}, {428, 878});
+    SceneObject* hilals = look::AddObject(counters, "hilalsCounter", {190, 64}, {0, 38});
     look::AddShape(hilals, kHeaderPill, engine::Image::Shape::RoundedRectangle, 32, false);
-    screens::AddHilalIcon(hilals, "hilalIcon", 48, {76, 0}, look::kGold);
-    objects_.gameHilals = look::AddLabel(hilals, "hilals", {140, 60}, {-30, 0}, 38, look::kCard);
+    screens::AddHilalIcon(hilals, "hilalIcon", 48, {62, 0}, look::kGold);
+    objects_.gameHilals = look::AddLabel(hilals, "hilals", {120, 60}, {-28, 0}, 36, look::kCard);
     objects_.gameHilals->direction = engine::TextDirection::Ltr;
     objects_.gameGold =
-        screens::BuildGoldPill(counters, "goldCounter", {220, 64}, {0, -38}, kHeaderPill, 38);
+        screens::BuildGoldPill(counters, "goldCounter", {190, 64}, {0, -38}, kHeaderPill, 36);
   }
 
   // ---- popups ----
