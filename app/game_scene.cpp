@@ -40,6 +40,9 @@ constexpr const char* kTag = "[GameScene] ";
 
 constexpr const char* kNoInternetText = "لا يوجد اتصال بالإنترنت، حاول مرة أخرى.";
 constexpr const char* kOk = "حسناً";
+// A level whose text is damaged: skipped, not counted; the files come with the game.
+constexpr const char* kSkippedLevelText =
+    "تعذرت قراءة نص هذه الآية، فتخطيناها دون أن تحتسب. أعد تثبيت اللعبة لإصلاح ملفاتها.";
 constexpr const char* kShare = "شارك";
 constexpr const char* kMotivationText =
     "أحسنت! واصل القراءة كل يوم، وشارك اللعبة مع من تحب لينال الأجر معك.";
@@ -212,6 +215,22 @@ void GameSession::SetUpGame(const std::string& level, bool dailyChallenge, bool 
   if (auto* gm = objects_.gameManager) gm->SetUpGame(level, dailyChallenge, ayaPart);
 }
 
+bool GameSession::LevelIsPlayable() const {
+  const level::GameManager* gm = objects_.gameManager;
+  return !gm || gm->levelSetUpError().empty();
+}
+
+void GameSession::TellLevelSkipped(const std::string& level) {
+  const std::string message =
+      std::string(kSkippedLevelText) + " (" + index_.IdToStringPos(level) + ")";
+  const level::GameManager* gm = objects_.gameManager;
+  engine::Log::Warning(std::string(kTag) + "told the player: level " + level + " skipped (" +
+                       (gm ? gm->levelSetUpError() : std::string()) + ")");
+  if (SceneObject* o = objects_.noticeText)
+    if (auto* box = o->GetComponent<engine::TextBox>()) engine::SetArabicText(*box, message);
+  ShowPopup(kNoticePopup);
+}
+
 bool GameSession::CheckCanShowMotivation() {
   if (!HasData()) return false;
   const services::InitialData* config = Configuration();
@@ -325,6 +344,9 @@ void GameSession::PlayDailyChallenge() {
   selection_->requireNetworkToPlay = config && config->requireNetworkToPlay;
   rewards_->DailyStarting();
   selection_->PlayDailyChallenge(rewards_->TodaysChallengeLevel());
+  // Refused (no network, damaged content): the menu stays and saving goes on.
+  if (auto* s = objects_.screens; s && s->CurrentScreenId() != kGameScreen)
+    rewards_->EndDailyChallenge(false);
 }
 
 bool GameSession::DailyChallengeDoneToday() const {
