@@ -61,6 +61,7 @@ class StartupSequence;
 namespace hexaya {
 
 struct AppContext;
+class Rewards;
 
 // Screen and popup ids of the scene.
 inline constexpr const char* kSplashScreen = "Splash";
@@ -81,6 +82,8 @@ struct GameSessionSetup {
   // What the last good copy is saved and the data folder checked through; the system's when
   // null (tests make it fail).
   engine::FileOps* fileOps = nullptr;
+  // The dates of the game (--today); the device's when unset.
+  player::Clock clock = {};
 };
 
 // The objects of the built scene that drivers (the headless solver, tests) press or read.
@@ -132,8 +135,10 @@ class GameSession : public player::LoadDataHost,
   // The ayat ("SSSAAA") whose win booking failed this run (kept to be booked later).
   const std::vector<std::string>& failedBookings() const { return failedBookings_; }
   int motivationsShown() const { return motivationsShown_; }
-  // The reading statistics of the achievements screen, one per line.
-  std::string StatisticsText() const;
+  // Gold, daily gift and challenge, goals; null before Build.
+  Rewards* rewards() { return rewards_.get(); }
+  // The purchase layer calls this after every completed purchase: the motivation snoozes.
+  void PurchaseCompleted();
 
   // ---- saved state (every host) ----
   bool HasData() const override;
@@ -168,6 +173,10 @@ class GameSession : public player::LoadDataHost,
   // ---- MenuHost / ScreensHost ----
   void ShowHeaderInfor(const std::vector<std::string>& infors) override;
   void PlayGameLastLevel(bool fromList) override;
+  int32_t numberAchievementComplete() override;
+  void PlayDailyChallenge() override;
+  bool DailyChallengeDoneToday() const override;
+  void MenuShown() override;
 
   // ---- WinHost ----
   content::LevelData* GetCurrentLevelData() const override;
@@ -175,6 +184,10 @@ class GameSession : public player::LoadDataHost,
   void UpdateHilals(int32_t addHilalsCount) override;
   void ShowMotivation() override;
   void SoundPlayOneShot(const std::string& nameSound) override;
+  bool DailyRewardDue() const override;
+  int32_t DailyRewardGold() const override;
+  void EndDailyChallenge(bool credit) override;
+  void OnLevelWon(bool daily) override;
 
   // ---- ScreensHost ----
   const player::RangeData& currentRange() const override;
@@ -204,6 +217,7 @@ class GameSession : public player::LoadDataHost,
   std::unique_ptr<player::SavedState> saved_;
   std::unique_ptr<player::SqliteHelper> db_;
   std::unique_ptr<player::LevelSelection> selection_;
+  std::unique_ptr<Rewards> rewards_;
   player::RangeData emptyRange_;
   std::unique_ptr<engine::Audio> silentAudio_;
   services::UpdateCheck updateCheck_;

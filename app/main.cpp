@@ -25,6 +25,7 @@
 #include "engine/platform/sdl_audio.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "player/calendar_date.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int Run(hexaya::AppContext& app) {
   engine::FixedNetworkReachability headlessNetwork(true);
   hexaya::GameSessionSetup sessionSetup{app.paths.dataDir, &prefs, audio.get(),
                                         o.headless ? &headlessNetwork : nullptr};
+  if (auto today = player::ParseIsoDate(o.today)) sessionSetup.clock = player::ClockOnDate(*today);
   hexaya::GameSession session(sessionSetup);  // outlives the scene
   {
     engine::Scene scene;

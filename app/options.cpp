@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "engine/command_line.h"
+#include "player/calendar_date.h"
 
 namespace hexaya {
 namespace {
@@ -28,6 +29,8 @@ engine::CommandLine Declare() {
   cl.AddFlag("report-saves",
              "print one JSON line on stdout after each save and each win booking that reached "
              "the disk");
+  cl.AddValue("today", "YYYY-MM-DD",
+              "for testing: every date the game reads is this day, at the time of day now");
   cl.AddValue("automation", "PATH",
               "serve the automation view (JSON lines: tree, state, idle) on a Unix socket at "
               "PATH");
@@ -135,6 +138,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
     }
     o.frameStats = int(s);
   }
+  o.today = cl.Value("today");
+  if (cl.Has("today") && !player::ParseIsoDate(o.today))
+    return bad("today", "expected a date as YYYY-MM-DD");
   o.makeTemplates = cl.Value("make-templates");
   if (cl.Has("make-templates") && o.makeTemplates.empty())
     return bad("make-templates", "expected a folder");
