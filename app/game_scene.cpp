@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/scene_screens.h"
+#include "app/store_scene.h"
 #include "boosters/BoosterManager.h"
 #include "boosters/BoosterRow.h"
 #include "engine/audio.h"
@@ -42,14 +43,6 @@ constexpr const char* kOk = "حسناً";
 constexpr const char* kShare = "شارك";
 constexpr const char* kMotivationText =
     "أحسنت! واصل القراءة كل يوم، وشارك اللعبة مع من تحب لينال الأجر معك.";
-constexpr const char* kHelpText =
-    "اضغط على حرف ثم اسحب عبر الخلايا المتجاورة لتكوين كلمة من الآية. عند إيجاد كل كلمات "
-    "اللوحة تنتقل إلى اللوحة التالية. استعن بالأزرار أسفل الشاشة: حرف، كلمة، توزيع، مساعدة.";
-constexpr const char* kAboutText =
-    "لعبة كلمات على آيات القرآن الكريم: آية بعد آية، من الفاتحة إلى الناس، تجمع فيها هلالاً عن "
-    "كل حرف تقرؤه.";
-constexpr const char* kMakerText = "صُنعت هذه اللعبة بحب لتقريب القرآن الكريم من القلوب.";
-
 // Focus changes of the application go to the visit and usage-time counters.
 class FocusRelay : public engine::Component {
  public:
@@ -387,9 +380,10 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   screens::AdvacedSettings* advancedSettings = screens::BuildAdvacedSettings(canvas, this);
   advancedSettings->levelsScreen = levels;
   addScreen(advancedSettings);
-  addScreen(BuildInfoScreen(canvas, "help", "المساعدة", kHelpText));
-  addScreen(BuildInfoScreen(canvas, "about", "عن اللعبة", kAboutText));
-  addScreen(BuildInfoScreen(canvas, "dorerUvazar", "من نحن", kMakerText));
+  store_ = std::make_unique<StoreScene>(*this, *setup_.network, setup_.purchases);
+  for (auto* screen :
+       store_->BuildScreens(canvas, &game.popups->gameObject(), game.popups->popupInfos))
+    addScreen(screen);
   InfoScreen* stats = BuildInfoScreen(canvas, "achievement", "إنجازاتك", "");
   stats->bodyText = [this] { return StatisticsText(); };
   addScreen(stats);
@@ -516,6 +510,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     if (auto* b = objects_.boosters) b->SetDelay(seconds);
   };
   startup->hooks.startMessaging = [] {};
+  store_->Connect(menu, settings, startup);
   startupObj->AddComponent<StartupKick>()->sequence = startup;
   return true;
 }

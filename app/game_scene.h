@@ -29,6 +29,7 @@
 #include "screens/WinHost.h"
 #include "services/InitialData.h"
 #include "services/UpdateCheck.h"
+#include "store/PurchaseService.h"
 
 namespace engine {
 class Scene;
@@ -61,6 +62,7 @@ class StartupSequence;
 namespace hexaya {
 
 struct AppContext;
+class StoreScene;
 
 // Screen and popup ids of the scene.
 inline constexpr const char* kSplashScreen = "Splash";
@@ -78,6 +80,8 @@ struct GameSessionSetup {
   engine::Audio* audio = nullptr;          // silent when null
   // Whether a level may start; the machine's own answer when null.
   const engine::NetworkReachability* network = nullptr;
+  // The purchase service of the market and the shop; the desktop's (no store) when empty.
+  store::PurchaseServiceFactory purchases = {};
 };
 
 // The objects of the built scene that drivers (the headless solver, tests) press or read.
@@ -122,6 +126,8 @@ class GameSession : public player::LoadDataHost,
   // The recovery notice shown this run, if any (the text the player read).
   const std::optional<std::string>& recoveryNoticeShown() const { return noticeShown_; }
   int motivationsShown() const { return motivationsShown_; }
+  // The market, the shop and the pages built with them.
+  StoreScene* store() const { return store_.get(); }
   // The reading statistics of the achievements screen, one per line.
   std::string StatisticsText() const;
 
@@ -186,6 +192,7 @@ class GameSession : public player::LoadDataHost,
   player::RangeData emptyRange_;
   std::unique_ptr<engine::Audio> silentAudio_;
   services::UpdateCheck updateCheck_;
+  std::unique_ptr<StoreScene> store_;
   GameSceneObjects objects_;
   engine::Scene* scene_ = nullptr;
   bool recordBound_ = false;

@@ -28,6 +28,9 @@ engine::CommandLine Declare() {
   cl.AddFlag("report-saves",
              "print one JSON line on stdout after each save and each win booking that reached "
              "the disk");
+  cl.AddFlag("store-sandbox",
+             "use the test store: products, prices and purchase outcomes from "
+             "assets/config/store_sandbox.json; no money changes hands");
   cl.AddValue("make-templates", "DIR", "make the board's position templates into DIR and exit");
   cl.AddValue("board-shot", "FILE",
               "write a still of the --level's first board as PNG (540x960 unless --size) and exit");
@@ -92,6 +95,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
   if (!levelId("to", o.to)) return bad("to", "expected six digits, sura then aya (002255)");
   o.solveAll = cl.Has("solve-all");
   o.reportSaves = cl.Has("report-saves");
+  o.storeSandbox = cl.Has("store-sandbox");
   if (o.solveAll && !o.headless) {
     message = "--solve-all needs --headless";
     return false;

@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <memory>
+
+#include "engine/platform/run_loop.h"
 
 namespace engine {
 
@@ -39,6 +42,23 @@ Bitmap FlattenOnBackground(const Bitmap& bitmap, Color background, Color ink) {
       d[3] = 255;
     }
   return out;
+}
+
+TexturePtr LoadPicture(const Resources& resources, std::string_view path, std::string* error) {
+  auto fail = [&](const std::string& why) -> TexturePtr {
+    if (error) *error = std::string(path) + ": " + why;
+    return nullptr;
+  };
+  if (!Resources::IsSafeResourcePath(path)) return fail("not a path inside the assets folder");
+  if (!resources.found()) return fail("no assets folder");
+  Bitmap bitmap;
+  const std::string file = (resources.root() / std::string(path)).string();
+  if (!ReadImageFile(file, bitmap)) return fail("cannot read the picture " + file);
+  if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.width > kMaxPictureSide ||
+      bitmap.height > kMaxPictureSide)
+    return fail("picture of " + std::to_string(bitmap.width) + " x " +
+                std::to_string(bitmap.height) + " pixels");
+  return std::make_shared<Texture>(std::move(bitmap));
 }
 
 }  // namespace engine

@@ -6,7 +6,19 @@
 
 namespace screens {
 
-enum class SettingsIcon { Gear, Music, Sound, SuraList, About, Help, Settings, Share, Rate };
+enum class SettingsIcon {
+  Gear,
+  Music,
+  Sound,
+  SuraList,
+  About,
+  Help,
+  Settings,
+  Share,
+  Rate,
+  Market,
+  Maker
+};
 
 // A sizePx x sizePx picture of the icon; with crossed, a slash runs across it (the muted look).
 engine::TexturePtr MakeSettingsIcon(SettingsIcon icon, int sizePx = 128, bool crossed = false);

@@ -1,0 +1,165 @@
+#include "app/store_scene.h"
+
+#include <chrono>
+#include <limits>
+
+#include "app/game_scene.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/share.h"
+#include "level/GameManager.h"
+#include "screens/AboutScreen.h"
+#include "screens/HelpScreen.h"
+#include "screens/MenuScreenObj.h"
+#include "screens/ScreensLook.h"
+#include "screens/SettingsPopup.h"
+#include "screens/ShareHelper.h"
+#include "screens/SoundManager.h"
+#include "screens/VidudidMessage.h"
+#include "services/RemoteConfigManager.h"
+#include "services/StartupSequence.h"
+#include "store/DesktopPurchaseService.h"
+#include "store/MarketScreenObj.h"
+#include "store/ShopManager.h"
+
+namespace hexaya {
+
+namespace {
+
+constexpr const char* kTag = "[StoreScene] ";
+constexpr const char* kPurchaseSaveCaller = "purchase";
+constexpr unsigned kMarketButton = 0xb8860b;
+
+}  // namespace
+
+StoreScene::StoreScene(GameSession& session, const engine::NetworkReachability& network,
+                       store::PurchaseServiceFactory purchases)
+    : session_(session), network_(network), purchases_(std::move(purchases)) {
+  if (!purchases_) purchases_ = store::DesktopServiceFactory();
+}
+
+std::vector<ScreenObjFrameWork::ScreenObj*> StoreScene::BuildScreens(
+    engine::SceneObject* canvas, engine::SceneObject* popupHolder,
+    std::vector<PopUpFrameWork::PopupManager::PopupInfo>& popups) {
+  const engine::Resources& resources = engine::Resources::Default();
+  std::vector<ScreenObjFrameWork::ScreenObj*> out;
+
+  store::MarketObjects market = store::BuildMarketScreen(canvas, popupHolder, purchases_, this);
+  market_ = market.screen;
+  market_->marketItemData = store::LoadMarketItemData(resources);
+  popups.push_back({store::MarketScreenObj::kSuccessPopup, market.success});
+  out.push_back(market_);
+
+  store::ShopObjects shop = store::BuildShopScreen(canvas, popupHolder, purchases_, this,
+                                                   store::LoadOfferIcons(resources));
+  shop_ = shop.screen;
+  popups.push_back({store::ShopManager::kThankyouPopup, shop.thankyou});
+  out.push_back(shop_);
+
+  out.push_back(screens::BuildHelpScreen(canvas).screen);
+
+  screens::AboutObjects about =
+      screens::BuildAboutScreen(canvas, screens::LoadAboutDocument(resources));
+  GameSession* session = &session_;
+  about.screen->showHeaderInfor = [session](const std::vector<std::string>& lines) {
+    session->ShowHeaderInfor(lines);
+  };
+  about.screen->openUrl = [this](const std::string& url) {
+    OpenUrl(url);
+    return true;
+  };
+  out.push_back(about.screen);
+
+  screens::InformationObjects info = screens::BuildInformationScreen(canvas, popupHolder);
+  popups.push_back({screens::VidudidMessage::kPopupId, info.message});
+  out.push_back(info.screen);
+  return out;
+}
+
+void StoreScene::Connect(screens::MenuScreenObj* menu, screens::SettingPopup* settings,
+                         services::StartupSequence* startup) {
+  if (menu) {
+    engine::SceneObject* root = &menu->gameObject();
+    store::BuildGoldBalance(root, {-200, 700}, this);
+    engine::Button* button = screens::look::AddTextButton(root, "marketButton", {520, 116},
+                                                          {0, -850}, kMarketButton, "المتجر", 46);
+    button->gameObject().AddComponent<screens::SoundButton>();
+    button->onClick.AddListener([this] { OpenShop(); });
+    if (market_) market_->marketButtonImage.push_back(&button->gameObject());
+  }
+  if (settings) settings->openShop = [this] { OpenShop(); };
+  if (startup)
+    startup->hooks.setupProducts = [this, startup](const std::vector<services::PackagesGroup>&,
+                                                   const std::optional<std::string>&) {
+      SetupProducts(startup);
+    };
+}
+
+void StoreScene::SetupProducts(services::StartupSequence* startup) {
+  services::RemoteConfigManager* config = startup ? startup->remoteConfig.get() : nullptr;
+  if (!config || !config->initialData) return;
+  const services::InitialData& data = *config->initialData;
+  std::string support = data.supportAddress.value_or("");
+  if (std::string reason; !support.empty() && !engine::IsAllowedUrl(support, &reason)) {
+    engine::Log::Error(std::string(kTag) + "the support address is not usable (" + reason +
+                       "); no support button");
+    support.clear();
+  }
+  if (market_) {
+    market_->supportAddress = support;
+    market_->SetupProducts(data.packagesGroups, data.defaultGroupId);
+  }
+  if (shop_) {
+    shop_->supportAddress = support;
+    std::vector<std::pair<std::string, int32_t>> packs;
+    for (const services::CoinPack& p : data.coinPacks)
+      if (p.id && p.coins > 0) packs.emplace_back(*p.id, p.coins);
+    shop_->SetupOffers(packs);
+  }
+}
+
+void StoreScene::OpenShop() {
+  if (market_) store::OpenShop(market_->scene(), this, store::MarketScreenObj::kScreenId);
+}
+
+// ----------------------------------------------------------------------------------- host
+
+bool StoreScene::IsInternetReachable() const { return network_.IsReachable(); }
+
+void StoreScene::SetMotivationSnoozStart() {
+  if (!session_.HasData()) return;
+  player::DataInGame& data = session_.GetDataInGame();
+  if (!data.motivationMessageParams) data.motivationMessageParams.emplace();
+  // The pause counts from yesterday, so it ends at a midnight.
+  const player::LocalParts yesterday =
+      player::PartsOf(session_.savedState().visits().Now() - std::chrono::hours(24));
+  auto& p = *data.motivationMessageParams;
+  p.snoozeStartDay = int32_t(yesterday.day);
+  p.snoozeStartMonth = int32_t(yesterday.month);
+  p.snoozeStartYear = yesterday.year;
+  p.levelPassed = 0;
+  session_.SaveData(kPurchaseSaveCaller);
+}
+
+void StoreScene::CreditGold(int32_t amount) {
+  if (!session_.HasData() || amount <= 0) return;
+  int32_t& gold = session_.GetDataInGame().gold;
+  gold = gold > std::numeric_limits<int32_t>::max() - amount ? std::numeric_limits<int32_t>::max()
+                                                             : gold + amount;
+  session_.SaveData(kPurchaseSaveCaller);
+}
+
+int32_t StoreScene::Gold() const { return session_.HasData() ? session_.GetDataInGame().gold : 0; }
+
+bool StoreScene::CanBuy(int32_t value) { return Gold() >= value; }
+
+void StoreScene::OpenUrl(const std::string& url) {
+  if (market_)
+    if (auto* share = screens::ShareHelper::Instance(market_->scene())) {
+      share->OpenLink(url);
+      return;
+    }
+  engine::OpenUrl(url);
+}
+
+}  // namespace hexaya
