@@ -172,10 +172,10 @@ engine::SceneObject* BuildEntry(SceneObject* parent) {
   SceneObject* picture = look::AddObject(root, "img", {170, 170}, {350, 0});
   cell->img = look::AddShape(picture, 0xffffff, engine::Image::Shape::Rectangle, 0, false);
   cell->img->preserveAspect = true;
-  cell->textBox = look::AddLabel(root, "textBox", {660, 200}, {-85, 0}, 36, look::kInk, {},
+  cell->textBox = look::AddLabel(root, "textBox", {700, 210}, {-95, 0}, 35, look::kInk, {},
                                  engine::TextAlign::Right);
   cell->textBox->wrapping = true;
-  cell->textBoxEn = look::AddLabel(root, "textBoxEn", {660, 200}, {-85, 0}, 34, look::kInk, {},
+  cell->textBoxEn = look::AddLabel(root, "textBoxEn", {700, 210}, {-95, 0}, 31, look::kInk, {},
                                    engine::TextAlign::Left);
   cell->textBoxEn->wrapping = true;
   cell->textBoxEn->direction = engine::TextDirection::Ltr;

@@ -67,7 +67,7 @@ void Hexagon(SceneObject* parent, const std::string& name, Vec2 at, float side, 
 // A word spelt across neighbouring cells, the selected ones in gold: right to left along the
 // upper row, then down to the lower one.
 void HowToPlayPicture(SceneObject* picture) {
-  const float side = 180, w = side * std::sqrt(3.0f) / 2 * 1.04f, h = side * 0.75f * 1.04f;
+  const float side = 160, w = side * std::sqrt(3.0f) / 2 * 1.04f, h = side * 0.75f * 1.04f;
   struct Cell {
     Vec2 at;
     const char* letter;
@@ -82,14 +82,47 @@ void HowToPlayPicture(SceneObject* picture) {
             c.selected ? kFound : kCell, c.letter);
 }
 
-// The four help buttons of the game screen.
+// The four help buttons of the game screen, drawn as their tiles are.
 void HelpsPicture(SceneObject* picture) {
+  constexpr unsigned kTile = 0xe8a33c, kTileText = 0x3b2414, kHex = 0xfff1b8;
   const char* labels[] = {"حرف", "كلمة", "توزيع", "مساعدة"};
   for (int i = 0; i < 4; ++i) {
-    const float x = 300 - 200.0f * float(i);
-    SceneObject* disc = look::AddObject(picture, "help" + std::to_string(i), {150, 150}, {x, 30});
-    look::AddShape(disc, kHelpDisc, engine::Image::Shape::Circle, 0, false);
-    look::AddLabel(disc, "label", {180, 70}, {0, -120}, 38, look::kCard, labels[i]);
+    const float x = 315 - 210.0f * float(i);
+    SceneObject* tile = look::AddObject(picture, "help" + std::to_string(i), {180, 200}, {x, 0});
+    look::AddShape(tile, kTile, engine::Image::Shape::RoundedRectangle, 32, false);
+    SceneObject* icon = look::AddObject(tile, "icon", {120, 100}, {0, 30});
+    auto hex = [&](Vec2 at, float side, const char* letter) {
+      SceneObject* h = look::AddObject(icon, "hex", {side, side}, at);
+      look::AddShape(h, kHex, engine::Image::Shape::HexagonFlat, 0, false);
+      if (*letter)
+        look::AddLabel(h, "letter", {side, side}, {0, 0}, side * 0.5f, kTileText, letter);
+    };
+    switch (i) {
+      case 0:
+        hex({0, 0}, 84, "ب");
+        break;
+      case 1:
+        for (int k = 0; k < 3; ++k) hex({float(k - 1) * 44.0f, k == 1 ? 10.0f : -10.0f}, 44, "");
+        break;
+      case 2: {
+        SceneObject* ring = look::AddObject(icon, "ring", {96, 96}, {0, 0});
+        look::AddShape(ring, kTileText, engine::Image::Shape::Circle, 0, false);
+        SceneObject* inside = look::AddObject(ring, "inside", {84, 84}, {0, 0});
+        look::AddShape(inside, kTile, engine::Image::Shape::Circle, 0, false);
+        hex({-18, 12}, 40, "");
+        hex({18, -12}, 40, "");
+        break;
+      }
+      default: {
+        // A finger pointing up over a palm.
+        SceneObject* finger = look::AddObject(icon, "finger", {26, 70}, {-8, 22});
+        look::AddShape(finger, kHex, engine::Image::Shape::RoundedRectangle, 13, false);
+        SceneObject* palm = look::AddObject(icon, "palm", {64, 56}, {4, -22});
+        look::AddShape(palm, kHex, engine::Image::Shape::RoundedRectangle, 20, false);
+        break;
+      }
+    }
+    look::AddLabel(tile, "label", {170, 60}, {0, -58}, 34, kTileText, labels[i]);
   }
 }
 
@@ -160,12 +193,12 @@ HelpObjects BuildHelpScreen(SceneObject* parent) {
     SceneObject* page = root->AddChild(p.name);
     page->rect.Stretch();
     look::AddLabel(page, "title", {1000, 150}, {0, 650}, 84, look::kGold, p.title);
-    SceneObject* picture = look::AddObject(page, "picture", {960, 480}, {0, 300});
+    SceneObject* picture = look::AddObject(page, "picture", {960, 360}, {0, 370});
     p.picture(picture);
-    SceneObject* card = look::AddObject(page, "card", {960, 640}, {0, -290});
+    SceneObject* card = look::AddObject(page, "card", {960, 780}, {0, -235});
     look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 48, false);
     engine::TextBox* text =
-        look::AddLabel(card, "text", {880, 590}, {0, 0}, 46, look::kInk, p.text);
+        look::AddLabel(card, "text", {880, 730}, {0, 0}, 42, look::kInk, p.text);
     text->wrapping = true;
     screen->screens.push_back(page);
   }
@@ -174,7 +207,7 @@ HelpObjects BuildHelpScreen(SceneObject* parent) {
   for (int i = 0; i < pages; ++i) {
     // Dots read right to left, the first page on the right.
     const float x = 60.0f * float(pages - 1) / 2 - 60.0f * float(i);
-    SceneObject* dot = look::AddObject(root, "dot" + std::to_string(i), {30, 30}, {x, -670});
+    SceneObject* dot = look::AddObject(root, "dot" + std::to_string(i), {30, 30}, {x, -685});
     screen->progressPoints.push_back(
         look::AddShape(dot, 0xffffff, engine::Image::Shape::RoundedRectangle, 15, false));
   }

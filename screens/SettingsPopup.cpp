@@ -296,7 +296,7 @@ SettingColumn BuildSettingColumn(SettingPopup& popup, engine::SceneObject* paren
     label->rect.sizeDelta = {186, 58};
     label->rect.anchoredPosition = {0, -56};
     auto* text = label->AddComponent<engine::TextBox>();
-    text->fontSize = 34;
+    text->fontSize = 29;
     text->color = kInk;
     text->alignment = engine::TextAlign::Center;
     text->wrapping = false;

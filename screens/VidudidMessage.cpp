@@ -30,9 +30,9 @@ constexpr const char* kAboutText =
     "لعبة كلمات على آيات القرآن الكريم: آية بعد آية، من الفاتحة إلى الناس، تجمع فيها هلالاً عن "
     "كل حرف تقرؤه. تُلعب كلها على جهازك دون اتصال بالإنترنت.";
 constexpr const char* kSourceText =
-    "نص الآيات وأسماء السور وعدد الآيات من حزمة quran-json، الإصدار 3.1.2، بترخيص المشاع الإبداعي "
-    "CC BY-SA 4.0، ويُشارك نص الآيات في اللعبة بالترخيص نفسه. لم يُغيَّر فيه إلا فصل علامات الوقف "
-    "وتقسيم الآيات الطويلة إلى أجزاء وإبدال أربع علامات بمقابلاتها القياسية.";
+    "نص الآيات وأسماء السور من حزمة quran-json، الإصدار 3.1.2، بترخيص المشاع الإبداعي "
+    "CC BY-SA 4.0، ويُشارك في اللعبة بالترخيص نفسه. غُيّر فيه فصل علامات الوقف، وتقسيم الآيات "
+    "الطويلة، وإبدال أربع علامات بمقابلاتها القياسية.";
 
 }  // namespace
 
@@ -69,8 +69,8 @@ InformationObjects BuildInformationScreen(SceneObject* parent, SceneObject* popu
   look::AddShape(panel, look::kCard, engine::Image::Shape::RoundedRectangle, 48, true);
   message->innerMessage = panel;
   message->animContainer = panel;
-  look::AddLabel(panel, "title", {840, 110}, {0, 330}, 58, look::kAccent, "مصدر نص الآيات");
-  look::AddLabel(panel, "text", {840, 520}, {0, 20}, 40, look::kInk, kSourceText)->wrapping = true;
+  look::AddLabel(panel, "title", {840, 110}, {0, 345}, 58, look::kAccent, "مصدر نص الآيات");
+  look::AddLabel(panel, "text", {840, 520}, {0, 10}, 37, look::kInk, kSourceText)->wrapping = true;
   out.close = look::AddTextButton(panel, "close", {380, 120}, {0, -340}, look::kAccent, "حسناً");
   out.close->gameObject().AddComponent<SoundButton>();
   panel->SetActive(false);

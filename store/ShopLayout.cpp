@@ -100,6 +100,8 @@ Confirm BuildConfirmMessage(SceneObject* root, ShopManager* shop) {
   });
   for (engine::Button* b : {out.confirm, out.decline})
     b->gameObject().AddComponent<screens::SoundButton>();
+  if (SceneObject* label = out.decline->gameObject().FindChild("label"))
+    label->GetComponent<engine::TextBox>()->color = engine::Color::Hex(sl::kInk);
   message->SetActive(false);
   return out;
 }
