@@ -73,6 +73,8 @@ void AboutScreen::Show(bool back, bool immediate) {
       cell->SetUp(obj);
       cell->gameObject().SetActive(true);
     }
+    // Placed now, so the entries take touches where they show before the next draw.
+    if (grid) engine::RebuildLayoutTree(*grid);
     const bool arabic = services::IsArabicLanguage(scene().language);
     ShowPicture(textImage.get(), arabic ? ARTx : ENTx);
     isSet = true;
