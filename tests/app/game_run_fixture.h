@@ -22,8 +22,9 @@
 namespace app_test {
 
 struct GameRun {
-  explicit GameRun(const std::filesystem::path& dir)
-      : store(dir / "prefs.json"), session({dir, &store, &audio, &network}) {
+  // The store is the desktop's (none) unless `purchases` makes another.
+  explicit GameRun(const std::filesystem::path& dir, ::store::PurchaseServiceFactory purchases = {})
+      : store(dir / "prefs.json"), session({dir, &store, &audio, &network, std::move(purchases)}) {
     scene = std::make_unique<engine::Scene>();
     scene->random().Seed(11);
     std::string error;
@@ -70,7 +71,9 @@ class GameRunTest : public ::testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
 
-  std::unique_ptr<GameRun> Start() { return std::make_unique<GameRun>(dir); }
+  std::unique_ptr<GameRun> Start(::store::PurchaseServiceFactory purchases = {}) {
+    return std::make_unique<GameRun>(dir, std::move(purchases));
+  }
 
   std::filesystem::path dir;
 };
