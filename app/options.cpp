@@ -31,6 +31,10 @@ engine::CommandLine Declare() {
   cl.AddFlag("store-sandbox",
              "use the test store: products, prices and purchase outcomes from "
              "assets/config/store_sandbox.json; no money changes hands");
+  cl.AddValue("automation", "PATH",
+              "serve the automation view (JSON lines: tree, state, idle) on a Unix socket at "
+              "PATH");
+  cl.AddValue("dump-scene", "FILE", "write the scene tree as JSON to FILE when the game exits");
   cl.AddValue("make-templates", "DIR", "make the board's position templates into DIR and exit");
   cl.AddValue("board-shot", "FILE",
               "write a still of the --level's first board as PNG (540x960 unless --size) and exit");
@@ -96,6 +100,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
   o.solveAll = cl.Has("solve-all");
   o.reportSaves = cl.Has("report-saves");
   o.storeSandbox = cl.Has("store-sandbox");
+  o.automation = cl.Value("automation");
+  if (cl.Has("automation") && o.automation.empty()) return bad("automation", "expected a path");
+  o.dumpScene = cl.Value("dump-scene");
+  if (cl.Has("dump-scene") && o.dumpScene.empty()) return bad("dump-scene", "expected a file name");
   if (o.solveAll && !o.headless) {
     message = "--solve-all needs --headless";
     return false;

@@ -26,6 +26,8 @@ struct Options {
   std::string from, to;           // --from ID / --to ID: the levels the solver plays
   bool reportSaves = false;       // --report-saves: a line on stdout after each save on disk
   bool storeSandbox = false;      // --store-sandbox: the test store instead of none
+  std::string automation;         // --automation PATH: the automation socket; empty: none
+  std::string dumpScene;          // --dump-scene FILE: the scene tree written at exit; empty: none
 };
 
 // Parses argv into options. False on an error, with message saying what was wrong.
