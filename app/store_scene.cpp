@@ -80,7 +80,11 @@ void StoreScene::Connect(screens::MenuScreenObj* menu, screens::SettingPopup* se
                          services::StartupSequence* startup) {
   if (menu) {
     engine::SceneObject* root = &menu->gameObject();
-    store::BuildGoldBalance(root, {-200, 700}, this);
+    // The coin button goes beside the menu's own gold counter when it has one.
+    if (engine::SceneObject* counter = root->FindChild("goldCounter"))
+      store::BuildCoinButton(counter, {-counter->rect.sizeDelta.x / 2 - 75, 0}, this);
+    else
+      store::BuildGoldBalance(root, {-200, 700}, this);
     engine::Button* button = screens::look::AddTextButton(root, "marketButton", {520, 116},
                                                           {0, -850}, kMarketButton, "المتجر", 46);
     button->gameObject().AddComponent<screens::SoundButton>();

@@ -131,6 +131,21 @@ PopUpFrameWork::Popup* BuildThankyou(SceneObject* parent, ShopManager* shop, eng
 
 }  // namespace
 
+engine::Button* BuildCoinButton(SceneObject* parent, Vec2 position, StoreHost* host) {
+  SceneObject* coin = sl::AddObject(parent, "coinButton", {118, 118}, position);
+  sl::AddShape(coin, look::kCoin, engine::Image::Shape::Circle, 0, true);
+  engine::TextBox* plus = AddNumber(coin, "plus", {118, 118}, {0, 6}, 80, sl::kInk);
+  plus->text = "+";
+  auto* button = coin->AddComponent<engine::Button>();
+  button->pressScale = 0.92f;
+  coin->AddComponent<screens::SoundButton>();
+  engine::Ref<SceneObject> ref(coin);
+  button->onClick.AddListener([ref, host] {
+    if (SceneObject* o = ref.get()) OpenShop(o->scene(), host, ShopManager::kScreenId);
+  });
+  return button;
+}
+
 GoldObjects BuildGoldBalance(SceneObject* parent, Vec2 position, StoreHost* host) {
   GoldObjects out;
   SceneObject* root = sl::AddObject(parent, "goldBalance", {330, 120}, position);
@@ -142,17 +157,7 @@ GoldObjects BuildGoldBalance(SceneObject* parent, Vec2 position, StoreHost* host
   balance->text = AddNumber(root, "gold", {200, 100}, {-45, 0}, 58, sl::kCard);
   out.balance = balance;
   // The coin button beside the balance: the way into the shop.
-  SceneObject* coin = sl::AddObject(root, "coinButton", {118, 118}, {-245, 0});
-  sl::AddShape(coin, look::kCoin, engine::Image::Shape::Circle, 0, true);
-  engine::TextBox* plus = AddNumber(coin, "plus", {118, 118}, {0, 6}, 80, sl::kInk);
-  plus->text = "+";
-  out.coinButton = coin->AddComponent<engine::Button>();
-  out.coinButton->pressScale = 0.92f;
-  coin->AddComponent<screens::SoundButton>();
-  engine::Ref<SceneObject> ref(root);
-  out.coinButton->onClick.AddListener([ref, host] {
-    if (SceneObject* o = ref.get()) OpenShop(o->scene(), host, ShopManager::kScreenId);
-  });
+  out.coinButton = BuildCoinButton(root, {-245, 0}, host);
   return out;
 }
 

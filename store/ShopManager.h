@@ -166,6 +166,9 @@ struct GoldObjects {
 
 // The gold balance pill with the coin button beside it, under parent at position.
 GoldObjects BuildGoldBalance(engine::SceneObject* parent, engine::Vec2 position, StoreHost* host);
+// The coin button alone ("coinButton"), for a balance shown by someone else.
+engine::Button* BuildCoinButton(engine::SceneObject* parent, engine::Vec2 position,
+                                StoreHost* host);
 
 // ------------------------------------------------------------------------------------ builder
 

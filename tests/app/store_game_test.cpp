@@ -35,7 +35,22 @@ class StoreGameTest : public GameRunTest {
   }
   engine::SceneObject& Menu() const { return run->session.objects().menu->gameObject(); }
   engine::SceneObject& MarketButton() const { return *Menu().FindChild("marketButton"); }
-  engine::SceneObject& CoinButton() const { return *Menu().Find("goldBalance/coinButton"); }
+  // The coin button, wherever beside the balance it was put.
+  static engine::SceneObject* FindNamed(engine::SceneObject& o, const std::string& name) {
+    if (o.name() == name) return &o;
+    for (engine::SceneObject* child : o.Children())
+      if (engine::SceneObject* found = FindNamed(*child, name)) return found;
+    return nullptr;
+  }
+  engine::SceneObject& CoinButton() const { return *FindNamed(Menu(), "coinButton"); }
+  // Whether the balance beside the coin button shows this number.
+  bool BalanceShows(int32_t gold) const {
+    std::vector<engine::TextBox*> texts;
+    CoinButton().parent()->GetComponentsInChildren(texts);
+    for (engine::TextBox* t : texts)
+      if (t->text == std::to_string(gold)) return true;
+    return false;
+  }
   void Wait(float seconds) { run->driver->Frames(int(seconds / 0.05f + 0.5f)); }
   std::vector<::store::MarketItem*> Cards() const {
     std::vector<::store::MarketItem*> out;
@@ -134,8 +149,7 @@ TEST_F(StoreGameTest, ACoinPackIsCreditedToTheSavedGoldAndStaysAfterARestart) {
   EXPECT_EQ(shop->giftCoins->text, "300");
   EXPECT_EQ(Data().gold, before + 300);
   Wait(0.5f);
-  engine::TextBox* shown = Menu().Find("goldBalance/gold")->GetComponent<engine::TextBox>();
-  EXPECT_EQ(shown->text, std::to_string(before + 300)) << "the menu's balance follows";
+  EXPECT_TRUE(BalanceShows(before + 300)) << "the menu's balance follows";
   // A pack whose purchase fails credits nothing.
   run->driver->Tap(
       *run->session.objects().popups->GetPopupById("thankyou")->gameObject().Find("card/ok"));
