@@ -28,6 +28,7 @@ struct Options {
   bool storeSandbox = false;      // --store-sandbox: the test store instead of none
   std::string automation;         // --automation PATH: the automation socket; empty: none
   std::string dumpScene;          // --dump-scene FILE: the scene tree written at exit; empty: none
+  std::optional<int> frameStats;  // --frame-stats SECONDS: window run, then one JSON line
 };
 
 // Parses argv into options. False on an error, with message saying what was wrong.

@@ -22,9 +22,12 @@
 namespace app_test {
 
 struct GameRun {
-  // The store is the desktop's (none) unless `purchases` makes another.
-  explicit GameRun(const std::filesystem::path& dir, ::store::PurchaseServiceFactory purchases = {})
-      : store(dir / "prefs.json"), session({dir, &store, &audio, &network, std::move(purchases)}) {
+  // `ops`, when given, is what the saved state's files are written through. The store is the
+  // desktop's (none) unless `purchases` makes another.
+  explicit GameRun(const std::filesystem::path& dir, engine::FileOps* ops = nullptr,
+                   ::store::PurchaseServiceFactory purchases = {})
+      : store(dir / "prefs.json", ops),
+        session({dir, &store, &audio, &network, ops, std::move(purchases)}) {
     scene = std::make_unique<engine::Scene>();
     scene->random().Seed(11);
     std::string error;
@@ -71,8 +74,11 @@ class GameRunTest : public ::testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
 
-  std::unique_ptr<GameRun> Start(::store::PurchaseServiceFactory purchases = {}) {
-    return std::make_unique<GameRun>(dir, std::move(purchases));
+  std::unique_ptr<GameRun> Start(engine::FileOps* ops = nullptr) {
+    return std::make_unique<GameRun>(dir, ops);
+  }
+  std::unique_ptr<GameRun> StartWithStore(::store::PurchaseServiceFactory purchases) {
+    return std::make_unique<GameRun>(dir, nullptr, std::move(purchases));
   }
 
   std::filesystem::path dir;

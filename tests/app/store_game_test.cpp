@@ -26,7 +26,7 @@ namespace {
 class StoreGameTest : public GameRunTest {
  protected:
   void Begin(::store::PurchaseServiceFactory purchases = {}) {
-    run = Start(std::move(purchases));
+    run = StartWithStore(std::move(purchases));
     run->ToMenu();
     market = run->session.store()->market();
     shop = run->session.store()->shop();

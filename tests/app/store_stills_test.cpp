@@ -51,9 +51,9 @@ Vec2 LeftEnd(const engine::SceneObject& o, float inset = 30) {
 class StoreStillsTest : public GameRunTest {
  protected:
   void Begin(bool testStore) {
-    run = Start(testStore ? ::store::SandboxServiceFactory(
-                                ::store::LoadSandboxCatalog(engine::Resources::Default()))
-                          : ::store::PurchaseServiceFactory{});
+    run = StartWithStore(testStore ? ::store::SandboxServiceFactory(
+                                         ::store::LoadSandboxCatalog(engine::Resources::Default()))
+                                   : ::store::PurchaseServiceFactory{});
     run->ToMenu();
   }
   void Open(const std::string& screen) {
