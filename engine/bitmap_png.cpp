@@ -5,9 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/platform/run_loop.h"
-
 #include "engine/platform/image_files.h"
+#include "engine/platform/run_loop.h"
 
 namespace engine {
 
