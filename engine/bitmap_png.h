@@ -20,9 +20,10 @@ Bitmap FlattenOnBackground(const Bitmap& bitmap, Color background, Color ink);
 // Largest side of a picture read from the assets.
 inline constexpr int kMaxPictureSide = 4096;
 
-// The picture at `path` of the assets folder ("store/support.png": relative, "/"-separated,
-// with its extension). Null, with the reason in error, when the path is unsafe or the file
-// missing, unreadable or larger than kMaxPictureSide.
+// The PNG picture at `path` of the assets folder ("store/support.png": relative, "/"-separated,
+// with its extension), decoded the first time its pixels are needed. Null, with the reason in
+// error, when the path is unsafe or the file missing, not a PNG or larger than kMaxPictureSide;
+// a file that fails to decode later is logged and shows as transparent pixels.
 TexturePtr LoadPicture(const Resources& resources, std::string_view path,
                        std::string* error = nullptr);
 

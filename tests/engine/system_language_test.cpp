@@ -2,11 +2,15 @@
 #include "engine/system_language.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
 #include "engine/bitmap_png.h"
+#include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/widgets_layout.h"
 
@@ -51,9 +55,32 @@ TEST(Pictures, AShippedPictureReadsAndBadPathsAreRefused) {
     EXPECT_NE(error.find("not a path inside"), std::string::npos) << error;
   }
   EXPECT_EQ(engine::LoadPicture(resources, "store/none.png", &error), nullptr);
-  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
-  EXPECT_EQ(engine::LoadPicture(resources, "config/links.json", &error), nullptr)
-      << "not a picture";
+  EXPECT_NE(error.find("no such picture"), std::string::npos) << error;
+  EXPECT_EQ(engine::LoadPicture(resources, "config/links.json", &error), nullptr);
+  EXPECT_NE(error.find("not a PNG"), std::string::npos) << error;
+}
+
+TEST(Pictures, AreDecodedWhenFirstNeededAndABrokenOneShowsAsNothing) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("hexaya-pictures-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  // A PNG header declaring 3 x 2 pixels, then no image data.
+  const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                  'I',  'H', 'D', 'R', 0,    0,    0,    3,    0, 0, 0, 2};
+  std::ofstream(dir / "broken.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(header), sizeof header);
+  const engine::Resources resources = engine::Resources::AtFolder(dir);
+  engine::TexturePtr t = engine::LoadPicture(resources, "broken.png");
+  ASSERT_NE(t, nullptr);
+  EXPECT_FALSE(t->painted()) << "nothing decoded before it is needed";
+  EXPECT_EQ(t->width(), 3);
+  EXPECT_EQ(t->height(), 2);
+  engine::Log::Capture log;
+  const engine::Bitmap& pixels = t->pixels();
+  EXPECT_EQ(pixels.width, 3);
+  EXPECT_EQ(pixels.At(1, 1)[3], 0) << "transparent";
+  EXPECT_TRUE(log.Contains("cannot read the picture"));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(AspectRatioFitter, OneSideFollowsTheOther) {
