@@ -149,6 +149,10 @@ class GoldBalance : public engine::Component {
   engine::Ref<engine::TextBox> text;
   StoreHost* host = nullptr;
 
+  // The balance changes only with something else that wakes the frames; a new number needs no
+  // frame after its own.
+  bool Animating() const override { return false; }
+
  protected:
   void Start() override { Refresh(); }
   void Update(float) override { Refresh(); }
