@@ -19,6 +19,7 @@
 #include "level/GameScreenBuilder.h"
 #include "player/pending_bookings.h"
 #include "screens/AdvacedSettings.h"
+#include "screens/HilalIcon.h"
 #include "screens/LevelsScreenObj.h"
 #include "screens/MenuScreenObj.h"
 #include "screens/ScreensLook.h"
@@ -40,6 +41,8 @@ using engine::SceneObject;
 namespace {
 
 constexpr const char* kTag = "[GameScene] ";
+constexpr float kFadeSeconds = 0.3f;
+constexpr float kSwipeSeconds = 0.35f;
 constexpr int32_t kDefaultMotivationThreshold = 10;
 
 constexpr const char* kNoInternetText = "لا يوجد اتصال بالإنترنت، حاول مرة أخرى.";
@@ -396,6 +399,10 @@ const std::vector<content::QuranIndexSura>& GameSession::quranIndexList() const 
 
 void GameSession::UpdateQuranIndexList() { db_->UpdateQuranIndexList(); }
 
+std::vector<int32_t> GameSession::ReadAyatOfSura(int32_t sura) const {
+  return db_->ReadAyatOfSura(sura);
+}
+
 std::string GameSession::StatisticsText() const {
   player::UsageCounters usage;
   if (HasData()) {
@@ -485,6 +492,22 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     saved->GetDataInGame().onboardingPassed = true;
     saved->SaveData(OnboardingScreen::kSaveCaller);
   };
+
+  // Screen changes fade (the menu, the game, the start) or swipe (the pages the settings
+  // column opens, in from the side they are read from).
+  for (const auto& ref : screenManager->screens) {
+    ScreenObjFrameWork::ScreenObj* s = ref.get();
+    if (!s) continue;
+    const bool swipe = s->id != kMenuScreen && s->id != kGameScreen && s->id != kSplashScreen &&
+                       s->id != kOnboardingScreen;
+    for (ScreenObjFrameWork::TransitionInfo* t : {&s->showTransition, &s->hideTransition}) {
+      t->animate = true;
+      t->animationType = swipe ? ScreenObjFrameWork::TransitionInfo::AnimationType::Swipe
+                               : ScreenObjFrameWork::TransitionInfo::AnimationType::Fade;
+      t->animationDuration = swipe ? kSwipeSeconds : kFadeSeconds;
+      t->animationStyle = UIAnimation::Style::EaseOut;
+    }
+  }
 
   // ---- the settings column, over the screens and under the popups ----
   SceneObject* popupHolder = &game.popups->gameObject();
@@ -583,8 +606,13 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     notices_.SaveFailed();
   };
   saved_->DailyChallengeMode = [this] { return DailyChallengeMode(); };
-  saved_->ShowHilals = [this](int32_t hilals) {
+  // The crescent count on the game screen's header, beside the menu's.
+  engine::Ref<engine::TextBox> gameHilals =
+      screens::AddHilalCounter(gameScreenObj, "hilalsCounter", {220, 80}, {400, 905});
+  objects_.gameHilals = gameHilals.get();
+  saved_->ShowHilals = [this, gameHilals](int32_t hilals) {
     if (auto* m = objects_.menu) m->ShowHilals(hilals);
+    if (engine::TextBox* t = gameHilals.get()) t->text = std::to_string(hilals);
   };
   managers->AddComponent<FocusRelay>(*saved_);
 

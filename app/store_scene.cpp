@@ -28,7 +28,7 @@ namespace {
 
 constexpr const char* kTag = "[StoreScene] ";
 constexpr const char* kPurchaseSaveCaller = "purchase";
-constexpr unsigned kMarketButton = 0xb8860b;
+constexpr unsigned kMarketButton = screens::look::kGold;
 
 }  // namespace
 

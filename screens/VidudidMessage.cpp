@@ -1,5 +1,8 @@
 #include "screens/VidudidMessage.h"
 
+#include <string>
+
+#include "build_config.h"
 #include "engine/widgets_layout.h"
 #include "screens/ScreensLook.h"
 #include "screens/SoundManager.h"
@@ -26,9 +29,16 @@ namespace {
 
 using engine::SceneObject;
 
-constexpr const char* kAboutText =
-    "لعبة كلمات على آيات القرآن الكريم: آية بعد آية، من الفاتحة إلى الناس، تجمع فيها هلالاً عن "
-    "كل حرف تقرؤه. تُلعب كلها على جهازك دون اتصال بالإنترنت.";
+// What the game is, its version, who made it and what it is made of, and the licences of the
+// verse text, the fonts and the code.
+const std::string kAboutText = std::string("هيا نقرأ، الإصدار ") + HEXAYA_VERSION +
+                               "\nلعبة كلمات على آيات القرآن الكريم، آية بعد آية، تجمع فيها "
+                               "هلالاً عن كل حرف تقرؤه، وتُلعب كلها على جهازك دون اتصال."
+                               "\nصنعها فريق هيا نقرأ بمكتبات حرة: SDL، HarfBuzz، "
+                               "FreeType، FriBidi، SQLite."
+                               "\nنص الآيات: حزمة quran-json 3.1.2، بترخيص CC BY-SA 4.0."
+                               "\nالخطوط: Amiri Quran و Lemonada، بترخيص SIL OFL 1.1."
+                               "\nشيفرة اللعبة بترخيص MIT.";
 constexpr const char* kSourceText =
     "نص الآيات وأسماء السور من حزمة quran-json، الإصدار 3.1.2، بترخيص المشاع الإبداعي "
     "CC BY-SA 4.0، ويُشارك في اللعبة بالترخيص نفسه. غُيّر فيه فصل علامات الوقف، وتقسيم الآيات "
@@ -47,7 +57,8 @@ InformationObjects BuildInformationScreen(SceneObject* parent, SceneObject* popu
   look::AddLabel(root, "title", {1000, 160}, {0, 620}, 84, look::kGold, "عن اللعبة");
   SceneObject* card = look::AddObject(root, "card", {960, 760}, {0, 90});
   look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 48, false);
-  look::AddLabel(card, "text", {860, 700}, {0, 0}, 50, look::kInk, kAboutText)->wrapping = true;
+  screen->body = look::AddLabel(card, "text", {880, 720}, {0, 0}, 37, look::kInk, kAboutText);
+  screen->body->wrapping = true;
   out.open =
       look::AddTextButton(root, "source", {560, 130}, {0, -470}, look::kGold, "مصدر نص الآيات");
   out.back = look::AddTextButton(root, "back", {440, 130}, {0, -840}, look::kAccent, "رجوع");

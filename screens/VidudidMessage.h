@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/ref.h"
+#include "engine/textbox.h"
 #include "engine/widgets.h"
 #include "ui/popup.h"
 #include "ui/screen_obj.h"
@@ -25,6 +26,8 @@ class InformationScreen : public ScreenObjFrameWork::ScreenObj {
  public:
   static constexpr const char* kScreenId = "about";
   static constexpr const char* kPage = "Vidudid";
+
+  engine::Ref<engine::TextBox> body;  // what the game is, its version and licences
 
   void Show(bool back, bool immediate) override;
 };

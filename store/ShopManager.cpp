@@ -49,7 +49,11 @@ void OfferItem::SetUnavailable() {
   available_ = false;
   if (engine::TextBox* t = priceText.get()) t->gameObject().SetActive(false);
   if (engine::SceneObject* o = notAvailable.get()) o->SetActive(true);
-  if (engine::Button* b = button.get()) b->SetInteractable(false);
+  if (engine::Button* b = button.get()) {
+    // Kept at full tone: the pill says why it cannot be bought, and the texts stay legible.
+    b->disabledTint = engine::Color::White();
+    b->SetInteractable(false);
+  }
 }
 
 void OfferItem::buy() {

@@ -15,7 +15,7 @@ inline constexpr const char* kTestStoreText = "متجر تجريبي";
 inline constexpr const char* kUnavailableText = "لا يوجد متجر على هذا الجهاز، فالشراء غير متاح.";
 inline constexpr const char* kSupportText = "ادعمنا عبر موقعنا";
 inline constexpr const char* kBackText = "رجوع";
-inline constexpr unsigned kTestStore = 0xd9822b;  // orange: plainly not the real store
+inline constexpr unsigned kTestStore = 0xa8560c;  // burnt orange: plainly not the real store
 inline constexpr unsigned kCoin = 0xf2c14e;
 inline constexpr unsigned kCoinRim = 0xc9962a;
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/store_scene.h"
+#include "common/contrast_check.h"
 #include "engine/platform/offscreen.h"
 #include "engine/resources.h"
 #include "game_run_fixture.h"
@@ -60,7 +61,9 @@ class StoreStillsTest : public GameRunTest {
     run->session.objects().screens->Show(screen);
     run->driver->Frames(30);
   }
-  Still Draw(const std::string& name, int frames = 20) {
+  // Draws a still; the contrast is checked under `checked` (the screen in front when null,
+  // with any popup over it).
+  Still Draw(const std::string& name, engine::SceneObject* checked = nullptr, int frames = 20) {
     Still still;
     engine::OffscreenCanvas canvas(540, 960);
     EXPECT_TRUE(canvas.ok());
@@ -71,6 +74,19 @@ class StoreStillsTest : public GameRunTest {
     if (const char* dir = std::getenv("HEXAYA_SCREENSHOT_DIR"))
       canvas.SavePng((std::filesystem::path(dir) / (name + ".png")).string());
     still.pixels = canvas.ReadPixels();
+    // Every text and icon of the screen in front (and a popup over it) reads against its
+    // background.
+    contrast::Checker checker(still.pixels, still.mapping);
+    contrast::Report report;
+    if (checked) {
+      checker.Check(*checked, report);
+    } else {
+      checker.Check(run->session.objects().screens->currentScreen->gameObject(), report);
+      for (auto& info : run->session.objects().popups->popupInfos)
+        if (info.popup && info.popup->isShowing) checker.Check(info.popup->gameObject(), report);
+    }
+    EXPECT_FALSE(report.checked.empty()) << name;
+    EXPECT_TRUE(report.failures().empty()) << name << ":\n" << report.Describe();
     return still;
   }
   ::store::MarketScreenObj& Market() { return *run->session.store()->market(); }
@@ -106,6 +122,11 @@ TEST_F(StoreStillsTest, TheMarketOnTheDesktop) {
     cream +=
         Near(s.At({x, note.y + 20}), kCard, 0.15f) || Near(s.At({x, note.y - 20}), kCard, 0.15f);
   EXPECT_GT(cream, 5) << "the no-store note";
+  // The shop's packs read "not available" as plainly.
+  Open("shop");
+  const Still shop = Draw("store_shop_desktop");
+  ASSERT_EQ(Shop().Offers().size(), 3u);
+  EXPECT_TRUE(Shop().Offers()[0]->notAvailable->activeInHierarchy());
 }
 
 TEST_F(StoreStillsTest, TheMarketInTheTestStore) {
@@ -137,7 +158,7 @@ TEST_F(StoreStillsTest, TheShopAndItsConfirmation) {
   }
   EXPECT_TRUE(Near(s.At(LeftEnd(*Shop().testStoreBadge.get(), 10)), kOrange));
   run->driver->Tap(offers[0]->gameObject());
-  const Still c = Draw("store_shop_confirm");
+  const Still c = Draw("store_shop_confirm", Shop().confirmMessage->FindChild("card"));
   const engine::SceneObject* card = Shop().confirmMessage->FindChild("card");
   EXPECT_TRUE(Near(c.At(LeftEnd(*card, 10)), kCard));
   EXPECT_FALSE(Near(c.At(LeftEnd(offers[2]->gameObject(), 8)), kCard)) << "dimmed behind";
