@@ -9,9 +9,9 @@
 
 #include "app/rewards.h"
 #include "app/scene_screens.h"
+#include "app/store_scene.h"
 #include "boosters/BoosterManager.h"
 #include "boosters/BoosterRow.h"
-#include "build_config.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -54,21 +54,6 @@ constexpr const char* kSkippedLevelText =
 constexpr const char* kShare = "شارك";
 constexpr const char* kMotivationText =
     "أحسنت! واصل القراءة كل يوم، وشارك اللعبة مع من تحب لينال الأجر معك.";
-constexpr const char* kHelpText =
-    "اضغط على حرف ثم اسحب عبر الخلايا المتجاورة لتكوين كلمة من الآية. عند إيجاد كل كلمات "
-    "اللوحة تنتقل إلى اللوحة التالية. استعن بالأزرار أسفل الشاشة: حرف، كلمة، توزيع، مساعدة.";
-// The about page: what the game is, its version, who made it and what it is made of, and
-// the licences of the verse text, the fonts and the code.
-const std::string kAboutText = std::string("هيا نقرأ، الإصدار ") + HEXAYA_VERSION +
-                               "\nلعبة كلمات على آيات القرآن الكريم، آية بعد آية، تجمع فيها "
-                               "هلالاً عن كل حرف تقرؤه."
-                               "\nصنعها فريق هيا نقرأ بمكتبات حرة: SDL، HarfBuzz، "
-                               "FreeType، FriBidi، SQLite."
-                               "\nنص الآيات: حزمة quran-json 3.1.2، بترخيص CC BY-SA 4.0."
-                               "\nالخطوط: Amiri Quran و Lemonada، بترخيص SIL OFL 1.1."
-                               "\nشيفرة اللعبة بترخيص MIT.";
-constexpr const char* kMakerText = "صُنعت هذه اللعبة بحب لتقريب القرآن الكريم من القلوب.";
-
 // Focus changes of the application go to the visit and usage-time counters.
 class FocusRelay : public engine::Component {
  public:
@@ -511,9 +496,10 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   screens::AdvacedSettings* advancedSettings = screens::BuildAdvacedSettings(canvas, this);
   advancedSettings->levelsScreen = levels;
   addScreen(advancedSettings);
-  addScreen(BuildInfoScreen(canvas, "help", "المساعدة", kHelpText));
-  addScreen(BuildInfoScreen(canvas, "about", "عن اللعبة", kAboutText, 36));
-  addScreen(BuildInfoScreen(canvas, "dorerUvazar", "من نحن", kMakerText));
+  store_ = std::make_unique<StoreScene>(*this, *setup_.network, setup_.purchases);
+  for (auto* screen :
+       store_->BuildScreens(canvas, &game.popups->gameObject(), game.popups->popupInfos))
+    addScreen(screen);
   OnboardingObjects onboarding = BuildOnboardingScreen(canvas);
   objects_.onboardingStart = onboarding.start;
   addScreen(onboarding.screen);
@@ -665,6 +651,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     if (auto* b = objects_.boosters) b->SetDelay(seconds);
   };
   startup->hooks.startMessaging = [] {};
+  store_->Connect(menu, settings, startup);
   startupObj->AddComponent<StartupKick>()->sequence = startup;
   return true;
 }

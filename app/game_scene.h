@@ -30,6 +30,7 @@
 #include "screens/WinHost.h"
 #include "services/InitialData.h"
 #include "services/UpdateCheck.h"
+#include "store/PurchaseService.h"
 
 namespace engine {
 class Scene;
@@ -62,6 +63,7 @@ namespace hexaya {
 
 struct AppContext;
 class Rewards;
+class StoreScene;
 
 // Screen and popup ids of the scene.
 inline constexpr const char* kSplashScreen = "Splash";
@@ -84,6 +86,8 @@ struct GameSessionSetup {
   engine::FileOps* fileOps = nullptr;
   // The dates of the game (--today); the device's when unset.
   player::Clock clock = {};
+  // The purchase service of the market and the shop; the desktop's (no store) when empty.
+  store::PurchaseServiceFactory purchases = {};
 };
 
 // The objects of the built scene that drivers (the headless solver, tests) press or read.
@@ -139,6 +143,8 @@ class GameSession : public player::LoadDataHost,
   Rewards* rewards() { return rewards_.get(); }
   // The purchase layer calls this after every completed purchase: the motivation snoozes.
   void PurchaseCompleted();
+  // The market, the shop and the pages built with them.
+  StoreScene* store() const { return store_.get(); }
 
   // ---- saved state (every host) ----
   bool HasData() const override;
@@ -221,6 +227,7 @@ class GameSession : public player::LoadDataHost,
   player::RangeData emptyRange_;
   std::unique_ptr<engine::Audio> silentAudio_;
   services::UpdateCheck updateCheck_;
+  std::unique_ptr<StoreScene> store_;
   GameSceneObjects objects_;
   engine::Scene* scene_ = nullptr;
   bool recordBound_ = false;

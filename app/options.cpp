@@ -31,6 +31,9 @@ engine::CommandLine Declare() {
              "the disk");
   cl.AddValue("today", "YYYY-MM-DD",
               "for testing: every date the game reads is this day, at the time of day now");
+  cl.AddFlag("store-sandbox",
+             "use the test store: products, prices and purchase outcomes from "
+             "assets/config/store_sandbox.json; no money changes hands");
   cl.AddValue("automation", "PATH",
               "serve the automation view (JSON lines: tree, state, idle) on a Unix socket at "
               "PATH");
@@ -102,6 +105,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
   if (!levelId("to", o.to)) return bad("to", "expected six digits, sura then aya (002255)");
   o.solveAll = cl.Has("solve-all");
   o.reportSaves = cl.Has("report-saves");
+  o.storeSandbox = cl.Has("store-sandbox");
   o.automation = cl.Value("automation");
   if (cl.Has("automation") && o.automation.empty()) return bad("automation", "expected a path");
   o.dumpScene = cl.Value("dump-scene");

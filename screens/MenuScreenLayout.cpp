@@ -79,14 +79,14 @@ MenuScreenObj* BuildMenuScreen(SceneObject* parent, MenuHost* host) {
 
   // Today's challenge: its reward until it is won, then a done mark.
   engine::Button* daily =
-      look::AddTextButton(root, "dailyButton", {640, 130}, {0, -590}, kDaily, "التحدي اليومي", 48);
-  daily->gameObject().FindChild("label")->rect.anchoredPosition.x = 80;
+      look::AddTextButton(root, "dailyButton", {640, 130}, {0, -590}, kDaily, "التحدي اليومي", 44);
+  daily->gameObject().FindChild("label")->rect.anchoredPosition.x = 100;
   daily->onClick.AddListener([ref] {
     if (MenuScreenObj* s = ref.get()) s->OnEventDailyChallenge();
   });
   screen->dailyButton = daily;
   SceneObject* reward =
-      look::AddObject(&daily->gameObject(), "dailyRewardMark", {190, 80}, {-205, 0});
+      look::AddObject(&daily->gameObject(), "dailyRewardMark", {180, 80}, {-222, 0});
   look::AddShape(reward, kPill, engine::Image::Shape::RoundedRectangle, 40, false);
   AddCoinIcon(reward, "coin", 52, {62, 0});
   engine::TextBox* amount = look::AddLabel(reward, "amount", {120, 70}, {-28, 0}, 40, look::kGold);
@@ -99,14 +99,15 @@ MenuScreenObj* BuildMenuScreen(SceneObject* parent, MenuHost* host) {
   done->SetActive(false);
   screen->dailyDoneMark = done;
 
-  engine::Button* achievements = look::AddTextButton(root, "achievementsButton", {520, 130},
-                                                     {0, -770}, kSecondary, "الإنجازات", 48);
+  // The achievements share their row with the market button the store adds at its left.
+  engine::Button* achievements = look::AddTextButton(root, "achievementsButton", {440, 130},
+                                                     {230, -770}, kSecondary, "الإنجازات", 48);
   achievements->onClick.AddListener([ref] {
     MenuScreenObj* s = ref.get();
     if (s && s->host) s->host->ShowScreen(MenuScreenObj::kAchievementScreen);
   });
   SceneObject* badge =
-      look::AddObject(&achievements->gameObject(), "notifAchievementObj", {76, 76}, {-240, 50});
+      look::AddObject(&achievements->gameObject(), "notifAchievementObj", {76, 76}, {-200, 50});
   look::AddShape(badge, kBadge, engine::Image::Shape::Circle, 0, false);
   screen->notifAchievementObj = badge;
   screen->inforAchievement =

@@ -11,7 +11,7 @@ declare -A below=(
   [level]="engine content ui player services board"
   [boosters]="engine content ui player services board level"
   [screens]="engine content ui player services board level"
-  [store]="engine content ui player services board level"
+  [store]="engine content ui player services board level screens"
   [app]="engine content ui player services board level boosters screens store"
 )
 bad=0

@@ -24,11 +24,12 @@ namespace app_test {
 
 struct GameRun {
   // `ops`, when given, is what the saved state's files are written through; `clock` gives the
-  // dates of the run (the device's when unset).
+  // dates of the run (the device's when unset). The store is the desktop's (none) unless
+  // `purchases` makes another.
   explicit GameRun(const std::filesystem::path& dir, engine::FileOps* ops = nullptr,
-                   player::Clock clock = {})
+                   player::Clock clock = {}, ::store::PurchaseServiceFactory purchases = {})
       : store(dir / "prefs.json", ops),
-        session({dir, &store, &audio, &network, ops, std::move(clock)}) {
+        session({dir, &store, &audio, &network, ops, std::move(clock), std::move(purchases)}) {
     scene = std::make_unique<engine::Scene>();
     scene->random().Seed(11);
     std::string error;
@@ -80,6 +81,9 @@ class GameRunTest : public ::testing::Test {
   }
   std::unique_ptr<GameRun> Start(player::Clock clock) {
     return std::make_unique<GameRun>(dir, nullptr, std::move(clock));
+  }
+  std::unique_ptr<GameRun> StartWithStore(::store::PurchaseServiceFactory purchases) {
+    return std::make_unique<GameRun>(dir, nullptr, player::Clock{}, std::move(purchases));
   }
 
   std::filesystem::path dir;

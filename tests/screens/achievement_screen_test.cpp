@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame.h"
 #include "engine/kvstore.h"
 #include "engine/platform/input.h"
 #include "engine/resources.h"
@@ -26,8 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Vec2;
 using player::AchievementsType;
-
-constexpr float kFrame = 1.0f / 60;
 
 class FakeGame : public screens::AchievementsHost {
  public:
