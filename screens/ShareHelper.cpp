@@ -13,20 +13,6 @@
 
 namespace screens {
 
-// ---------------------------------------------------------------------------- Share places
-
-const char* ShareAppWhereString(ShareAppWhere where) {
-  switch (where) {
-    case ShareAppWhere::Settings:
-      return "settings";
-    case ShareAppWhere::LevelEnd:
-      return "level end";
-    case ShareAppWhere::Motivation:
-      return "motivation";
-  }
-  return "";
-}
-
 // ----------------------------------------------------------------------------------- Links
 
 AppLinks ParseAppLinks(std::string_view json, const std::string& source) {
