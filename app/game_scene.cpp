@@ -22,7 +22,6 @@
 #include "screens/SoundManager.h"
 #include "screens/UpdateMessage.h"
 #include "screens/WinPopup.h"
-#include "services/DefaultConfigSource.h"
 #include "services/RemoteConfigManager.h"
 #include "services/StartupSequence.h"
 #include "ui/popup.h"
@@ -347,6 +346,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     return false;
   };
   if (!setup_.store) return fail("no key-value store for the saved state");
+  services_ = std::make_unique<GameServices>(setup_.services, *setup_.store);
   try {
     saved_ = std::make_unique<player::SavedState>(
         *setup_.store, player::LoadFirstPlayRecord(resources), player::SystemLocalNow, &lastGood_);
@@ -501,10 +501,26 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   };
   managers->AddComponent<FocusRelay>(*saved_);
 
+  // ---- analytics: level events, pages, shares, settings (the host's overrides), saves ----
+  services::AnalyticsHelper& analytics = services_->analytics;
+  gm->analytics = services_.get();
+  analytics.dataInGame = [this] { return HasData() ? &saved_->GetDataInGame() : nullptr; };
+  saved_->RefreshUserProperties = [&analytics](const player::DataInGame& d) {
+    analytics.setUserProperties(d);
+  };
+  screenManager->onEnterPage = [&analytics](const std::string& id) {
+    analytics.EventEnterPage(id);
+  };
+  share->EventShareApp = [&analytics](screens::ShareAppWhere where, const std::string& path) {
+    analytics.EventShareApp(where, path);
+  };
+  services_->AddUploader(managers);
+  services_->AddStatisticsSwitch(&advancedSettings->gameObject());
+
   // ---- start-up: configuration, update check, loading ----
   SceneObject* startupObj = managers->AddChild("RemoteConfigManager");
   auto* config = startupObj->AddComponent<services::RemoteConfigManager>();
-  config->SetSource(std::make_unique<services::DefaultConfigSource>(resources));
+  config->SetSource(services_->ConfigSource(scene, setup_.dataDir));
   auto* startup = startupObj->AddComponent<services::StartupSequence>();
   startup->remoteConfig = config;
   objects_.startup = startup;
@@ -515,7 +531,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   startup->hooks.setDelay = [this](int32_t seconds) {
     if (auto* b = objects_.boosters) b->SetDelay(seconds);
   };
-  startup->hooks.startMessaging = [] {};
+  startup->hooks.startMessaging = [this] { services_->StartMessaging(); };
   startupObj->AddComponent<StartupKick>()->sequence = startup;
   return true;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_services.h"
 #include "content/quran_index.h"
 #include "engine/audio.h"
 #include "engine/kvstore.h"
@@ -78,6 +79,7 @@ struct GameSessionSetup {
   engine::Audio* audio = nullptr;          // silent when null
   // Whether a level may start; the machine's own answer when null.
   const engine::NetworkReachability* network = nullptr;
+  ServicesSetup services = {};  // configuration address, analytics log folder, messaging
 };
 
 // The objects of the built scene that drivers (the headless solver, tests) press or read.
@@ -122,6 +124,7 @@ class GameSession : public player::LoadDataHost,
   // The recovery notice shown this run, if any (the text the player read).
   const std::optional<std::string>& recoveryNoticeShown() const { return noticeShown_; }
   int motivationsShown() const { return motivationsShown_; }
+  GameServices& services() { return *services_; }
   // The reading statistics of the achievements screen, one per line.
   std::string StatisticsText() const;
 
@@ -169,6 +172,9 @@ class GameSession : public player::LoadDataHost,
   void updateCurrentAya(const std::string& cu) override;
   const std::vector<content::QuranIndexSura>& quranIndexList() const override;
   void UpdateQuranIndexList() override;
+  void EventSetDifficulty(int32_t dif) override { services_->analytics.EventSetDifficulty(dif); }
+  void EventSetRandom(bool random) override { services_->analytics.EventSetRandom(random); }
+  void EventSetRange(player::Ranges r) override { services_->analytics.EventSetRange(r); }
 
  private:
   void BindLiveRecord();
@@ -186,6 +192,7 @@ class GameSession : public player::LoadDataHost,
   player::RangeData emptyRange_;
   std::unique_ptr<engine::Audio> silentAudio_;
   services::UpdateCheck updateCheck_;
+  std::unique_ptr<GameServices> services_;
   GameSceneObjects objects_;
   engine::Scene* scene_ = nullptr;
   bool recordBound_ = false;

@@ -53,6 +53,8 @@ int Run(hexaya::AppContext& app) {
   engine::FixedNetworkReachability headlessNetwork(true);
   hexaya::GameSessionSetup sessionSetup{app.paths.dataDir, &prefs, audio.get(),
                                         o.headless ? &headlessNetwork : nullptr};
+  sessionSetup.services.configUrl = o.configUrl;
+  sessionSetup.services.analyticsDir = app.paths.stateDir;
   hexaya::GameSession session(sessionSetup);  // outlives the scene
   {
     engine::Scene scene;

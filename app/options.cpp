@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "engine/command_line.h"
+#include "services/ServicesSettings.h"
 
 namespace hexaya {
 namespace {
@@ -28,6 +29,9 @@ engine::CommandLine Declare() {
   cl.AddFlag("report-saves",
              "print one JSON line on stdout after each save and each win booking that reached "
              "the disk");
+  cl.AddValue("config-url", "URL",
+              "fetch the configuration from URL (https, or http to 127.0.0.1); empty: the "
+              "shipped one only");
   cl.AddValue("make-templates", "DIR", "make the board's position templates into DIR and exit");
   cl.AddValue("board-shot", "FILE",
               "write a still of the --level's first board as PNG (540x960 unless --size) and exit");
@@ -114,6 +118,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
     message = "--board-shot needs --level";
     return false;
   }
+  if (std::string why; cl.Has("config-url") && !cl.Value("config-url").empty() &&
+                       !services::IsAllowedServiceUrl(cl.Value("config-url"), &why))
+    return bad("config-url", why);
+  if (cl.Has("config-url")) o.configUrl = cl.Value("config-url");
   o.makeTemplates = cl.Value("make-templates");
   if (cl.Has("make-templates") && o.makeTemplates.empty())
     return bad("make-templates", "expected a folder");

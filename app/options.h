@@ -25,6 +25,9 @@ struct Options {
   bool solveAll = false;          // --solve-all: the bot plays level after level (headless)
   std::string from, to;           // --from ID / --to ID: the levels the solver plays
   bool reportSaves = false;       // --report-saves: a line on stdout after each save on disk
+
+  // --config-url URL; empty: the shipped configuration only.
+  std::optional<std::string> configUrl;
 };
 
 // Parses argv into options. False on an error, with message saying what was wrong.

@@ -22,8 +22,8 @@
 namespace app_test {
 
 struct GameRun {
-  explicit GameRun(const std::filesystem::path& dir)
-      : store(dir / "prefs.json"), session({dir, &store, &audio, &network}) {
+  explicit GameRun(const std::filesystem::path& dir, hexaya::ServicesSetup services = {})
+      : store(dir / "prefs.json"), session({dir, &store, &audio, &network, std::move(services)}) {
     scene = std::make_unique<engine::Scene>();
     scene->random().Seed(11);
     std::string error;
@@ -70,7 +70,9 @@ class GameRunTest : public ::testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
 
-  std::unique_ptr<GameRun> Start() { return std::make_unique<GameRun>(dir); }
+  std::unique_ptr<GameRun> Start(hexaya::ServicesSetup services = {}) {
+    return std::make_unique<GameRun>(dir, std::move(services));
+  }
 
   std::filesystem::path dir;
 };
