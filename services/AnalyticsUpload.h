@@ -41,7 +41,8 @@ class AnalyticsUploader : public engine::Component, public AnalyticsSink {
   Options options;
   // The player's choice; nothing is kept or sent while it answers false (or is unset).
   std::function<bool()> enabled;
-  // The helper this sink was added to; it is removed from it when this component goes.
+  // The helper this sink was added to (it must outlive this component); the sink leaves it
+  // when this component goes.
   AnalyticsHelper* helper = nullptr;
 
   void LogEvent(const std::string& name, const AnalyticsParams& params) override;

@@ -52,9 +52,9 @@ class AnalyticsUploadTest : public ::testing::Test {
     return nlohmann::json::parse(server.LastRequest("/in").body, nullptr, false);
   }
 
-  TestHttpServer server;  // first: outlives the uploader's client
+  TestHttpServer server;             // first: outlives the uploader's client
+  services::AnalyticsHelper helper;  // outlives the uploader, which leaves it when it goes
   engine::Scene scene;
-  services::AnalyticsHelper helper;
   AnalyticsUploader* uploader = nullptr;
   bool allowed = false;
 };
