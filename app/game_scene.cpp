@@ -38,6 +38,9 @@ constexpr int32_t kDefaultMotivationThreshold = 10;
 
 constexpr const char* kNoInternetText = "لا يوجد اتصال بالإنترنت، حاول مرة أخرى.";
 constexpr const char* kOk = "حسناً";
+// A level whose text is damaged: skipped, not counted; the files come with the game.
+constexpr const char* kSkippedLevelText =
+    "تعذرت قراءة نص هذه الآية، فتخطيناها دون أن تحتسب. أعد تثبيت اللعبة لإصلاح ملفاتها.";
 constexpr const char* kShare = "شارك";
 constexpr const char* kMotivationText =
     "أحسنت! واصل القراءة كل يوم، وشارك اللعبة مع من تحب لينال الأجر معك.";
@@ -205,6 +208,22 @@ bool GameSession::DailyChallengeMode() const {
 
 void GameSession::SetUpGame(const std::string& level, bool dailyChallenge, bool ayaPart) {
   if (auto* gm = objects_.gameManager) gm->SetUpGame(level, dailyChallenge, ayaPart);
+}
+
+bool GameSession::LevelIsPlayable() const {
+  const level::GameManager* gm = objects_.gameManager;
+  return !gm || gm->levelSetUpError().empty();
+}
+
+void GameSession::TellLevelSkipped(const std::string& level) {
+  const std::string message =
+      std::string(kSkippedLevelText) + " (" + index_.IdToStringPos(level) + ")";
+  const level::GameManager* gm = objects_.gameManager;
+  engine::Log::Warning(std::string(kTag) + "told the player: level " + level + " skipped (" +
+                       (gm ? gm->levelSetUpError() : std::string()) + ")");
+  if (SceneObject* o = objects_.noticeText)
+    if (auto* box = o->GetComponent<engine::TextBox>()) engine::SetArabicText(*box, message);
+  ShowPopup(kNoticePopup);
 }
 
 bool GameSession::CheckCanShowMotivation() {

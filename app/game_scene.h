@@ -154,6 +154,8 @@ class GameSession : public player::LoadDataHost,
   void HideAfterWait(const std::string& id) override;
   void ShowScreen(const std::string& id) override;
   void DisablePlayButton() override;
+  bool LevelIsPlayable() const override;
+  void TellLevelSkipped(const std::string& level) override;
 
   // ---- MenuHost / ScreensHost ----
   void ShowHeaderInfor(const std::vector<std::string>& infors) override;

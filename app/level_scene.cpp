@@ -4,7 +4,10 @@
 
 #include "app/app_context.h"
 #include "boosters/BoosterRow.h"
+#include "content/level_data.h"
 #include "content/quran_index.h"
+#include "engine/random.h"
+#include "engine/resources.h"
 #include "engine/rtl_text.h"
 #include "engine/scene.h"
 #include "engine/textbox.h"
@@ -99,6 +102,18 @@ bool BuildLevelScene(engine::Scene& scene, AppContext& app, std::string* error) 
   if (!sura || pos->second < 1 || pos->second > sura->ayat_count) {
     if (error) *error = "level " + app.options.level + " is no aya of the Quran";
     return false;
+  }
+  {
+    // A damaged aya text is a content error here: there is no range to skip along.
+    content::StandaloneLevelHost probeHost;
+    engine::Random probeRandom(1);
+    content::LevelData probe(probeHost, gm->quranIndex(),
+                             content::ResourceTextLoader(engine::Resources::Default()),
+                             probeRandom);
+    if (!probe.SetUp(app.options.level)) {
+      if (error) *error = probe.contentError;
+      return false;
+    }
   }
   player::DataInGame& data = gm->GetDataInGame();
   data.diffLevel = std::clamp(app.options.difficulty.value_or(1), 1, 3);

@@ -2,10 +2,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "app/app_context.h"
+#include "app/automation_source.h"
 #include "app/content_check.h"
 #include "app/game_driver.h"
 #include "app/game_scene.h"
@@ -15,6 +17,7 @@
 #include "board/MakeTemplates.h"
 #include "board/effects/EffectsBoardShot.h"
 #include "build_config.h"
+#include "engine/automation.h"
 #include "engine/log.h"
 #include "engine/network.h"
 #include "engine/platform/run_loop.h"
@@ -26,6 +29,18 @@ namespace {
 
 constexpr int kExitUsage = 2;
 constexpr int kExitContent = 3;
+
+// The tree answer of the automation view, written when the game exits.
+bool DumpScene(engine::Scene& scene, const engine::AutomationSource& source,
+               const std::string& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << engine::SceneTree(scene, &source)
+             .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+      << "\n";
+  out.close();
+  if (!out) engine::Log::Error("cannot write the scene tree to " + file);
+  return bool(out);
+}
 
 int Run(hexaya::AppContext& app) {
   const hexaya::Options& o = app.options;
@@ -40,6 +55,7 @@ int Run(hexaya::AppContext& app) {
   if (!o.assetsDir.empty()) engine::Resources::SetDefaultFolder(o.assetsDir);
 
   if (!hexaya::CheckContent()) return kExitContent;
+  engine::Log::Info("content in " + engine::Resources::Default().root().string());
 
   engine::KeyValueStore prefs(app.paths.dataDir / "prefs.json");
   const bool windowed = o.screenshot.empty() && !o.headless;
@@ -70,6 +86,15 @@ int Run(hexaya::AppContext& app) {
     } else if (o.reportSaves) {
       hexaya::ReportSaves(session, stdout);
     }
+    // Read-only: the socket serves what the window shows, from the end of every frame.
+    hexaya::GameAutomationSource automationSource(scene, session, prefs);
+    engine::AutomationServer automation(scene, automationSource);
+    if (!o.automation.empty()) {
+      if (std::string why; !automation.Listen(o.automation, &why)) {
+        engine::Log::Error("no automation socket: " + why);
+        return kExitUsage;
+      }
+    }
     if (o.solveAll) {
       hexaya::SolveAllOptions solve;
       solve.difficulty = o.difficulty;
@@ -93,6 +118,8 @@ int Run(hexaya::AppContext& app) {
     } else {
       status = engine::RunWindow(scene);
     }
+    if (!o.dumpScene.empty() && !DumpScene(scene, automationSource, o.dumpScene))
+      status = status ? status : 1;
   }
   if (prefs.dirty() && !prefs.Save()) status = status ? status : 1;
   return status;

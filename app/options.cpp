@@ -32,6 +32,10 @@ engine::CommandLine Declare() {
   cl.AddValue("config-url", "URL",
               "fetch the configuration from URL (https, or http to 127.0.0.1); empty: the "
               "shipped one only");
+  cl.AddValue("automation", "PATH",
+              "serve the automation view (JSON lines: tree, state, idle) on a Unix socket at "
+              "PATH");
+  cl.AddValue("dump-scene", "FILE", "write the scene tree as JSON to FILE when the game exits");
   cl.AddValue("make-templates", "DIR", "make the board's position templates into DIR and exit");
   cl.AddValue("board-shot", "FILE",
               "write a still of the --level's first board as PNG (540x960 unless --size) and exit");
@@ -96,6 +100,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
   if (!levelId("to", o.to)) return bad("to", "expected six digits, sura then aya (002255)");
   o.solveAll = cl.Has("solve-all");
   o.reportSaves = cl.Has("report-saves");
+  o.automation = cl.Value("automation");
+  if (cl.Has("automation") && o.automation.empty()) return bad("automation", "expected a path");
+  o.dumpScene = cl.Value("dump-scene");
+  if (cl.Has("dump-scene") && o.dumpScene.empty()) return bad("dump-scene", "expected a file name");
   if (o.solveAll && !o.headless) {
     message = "--solve-all needs --headless";
     return false;

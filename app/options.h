@@ -25,6 +25,8 @@ struct Options {
   bool solveAll = false;          // --solve-all: the bot plays level after level (headless)
   std::string from, to;           // --from ID / --to ID: the levels the solver plays
   bool reportSaves = false;       // --report-saves: a line on stdout after each save on disk
+  std::string automation;         // --automation PATH: the automation socket; empty: none
+  std::string dumpScene;          // --dump-scene FILE: the scene tree written at exit; empty: none
 
   // --config-url URL; empty: the shipped configuration only.
   std::optional<std::string> configUrl;

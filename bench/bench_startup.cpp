@@ -1,12 +1,15 @@
-// Start-up cost of the configuration: parsing the shipped document, and the whole chain from
-// the readiness check to the parsed record with the shipped source.
+// Start-up cost of the configuration: parsing the shipped document, the whole chain from the
+// readiness check to the parsed record with the shipped source, and the check of the shipped
+// content that runs before the scene is built (index, letters, configuration, every template).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "app/content_check.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/text.h"
 #include "services/DefaultConfigSource.h"
 #include "services/InitialData.h"
 #include "services/RemoteConfigManager.h"
@@ -42,5 +45,17 @@ static void BM_StartupToConfigurationRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartupToConfigurationRead);
+
+static void BM_ContentCheckAtStart(benchmark::State& state) {
+  engine::TextEngine& text = engine::TextEngine::Shared();  // its fonts are found once, before
+  for (auto _ : state) {
+    auto error = hexaya::FindContentError(engine::Resources::Default(), text);
+    if (error) {
+      state.SkipWithError(error->what());
+      break;
+    }
+  }
+}
+BENCHMARK(BM_ContentCheckAtStart)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "engine/json_number.h"
+
 namespace board {
 
 int BoardGrid::Find(int x, int y) const {
@@ -29,22 +31,29 @@ GridRead ParseBoardGrid(std::string_view text) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
   try {
+    using engine::JsonNumberOrThrow;
     BoardGrid& g = out.grid;
-    g.cellSize = j.value("cellSize", 120.0f);
+    if (auto it = j.find("cellSize"); it != j.end())
+      g.cellSize = JsonNumberOrThrow<float>(*it, "cellSize", 0.0f);
     if (auto it = j.find("layerSize"); it != j.end())
-      g.layerSize = {it->at(0).get<float>(), it->at(1).get<float>()};
+      g.layerSize = {JsonNumberOrThrow<float>(it->at(0), "layerSize[0]", 0.0f),
+                     JsonNumberOrThrow<float>(it->at(1), "layerSize[1]", 0.0f)};
     auto cells = j.find("cells");
     if (cells == j.end() || !cells->is_array()) return fail("no \"cells\" array");
     for (const auto& c : *cells) {
+      const std::string where = "cell " + std::to_string(g.cells.size());
       GridCell cell;
-      cell.x = c.at("x").get<int>();
-      cell.y = c.at("y").get<int>();
+      cell.x = JsonNumberOrThrow<int>(c.at("x"), where + " x");
+      cell.y = JsonNumberOrThrow<int>(c.at("y"), where + " y");
       const auto& p = c.at("position");
-      cell.position = {p.at(0).get<float>(), p.at(1).get<float>()};
-      cell.neighbours = c.at("neighbours").get<std::vector<int>>();
-      if (auto idx = c.find("index"); idx != c.end() && idx->get<size_t>() != g.cells.size())
-        return fail("cell " + std::to_string(g.cells.size()) + " says it is cell " +
-                    std::to_string(idx->get<size_t>()));
+      cell.position = {JsonNumberOrThrow<float>(p.at(0), where + " position"),
+                       JsonNumberOrThrow<float>(p.at(1), where + " position")};
+      engine::JsonGetChecked(c.at("neighbours"), cell.neighbours, where + " neighbours");
+      if (auto idx = c.find("index"); idx != c.end()) {
+        const auto index = JsonNumberOrThrow<size_t>(*idx, where + " index");
+        if (index != g.cells.size())
+          return fail(where + " says it is cell " + std::to_string(index));
+      }
       g.cells.push_back(std::move(cell));
     }
   } catch (const nlohmann::json::exception& e) {

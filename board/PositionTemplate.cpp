@@ -1,6 +1,9 @@
 #include "board/PositionTemplate.h"
 
 #include <algorithm>
+#include <set>
+
+#include "board/BoardGrid.h"
 
 namespace board {
 namespace {
@@ -70,7 +73,25 @@ TemplateRead ParsePositionTemplate(std::string_view text) {
   return out;
 }
 
-TemplateRead LoadPositionTemplate(const ResourceReader& read, int letters, int number) {
+std::string PathOnGridError(const std::vector<TesselCell>& cells, const BoardGrid& grid) {
+  std::set<int> seen;
+  int previous = -1;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const TesselCell& c = cells[i];
+    const std::string where =
+        "cell " + std::to_string(i) + " (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
+    const int index = grid.Find(c.x, c.y);
+    if (index < 0) return where + " is not on the board grid";
+    if (!seen.insert(index).second) return where + " comes twice";
+    if (previous >= 0 && !grid.AreNeighbours(previous, index))
+      return where + " is no neighbour of the cell before it";
+    previous = index;
+  }
+  return {};
+}
+
+TemplateRead LoadPositionTemplate(const ResourceReader& read, int letters, int number,
+                                  const BoardGrid* grid) {
   const std::string path = TemplateResourcePath(TemplateFolderFor(letters), number);
   std::optional<std::string> text = read ? read(path) : std::nullopt;
   TemplateRead out;
@@ -85,6 +106,11 @@ TemplateRead LoadPositionTemplate(const ResourceReader& read, int letters, int n
     out.error = "position template " + path + " has " + std::to_string(out.cells.size()) +
                 " cells, " + std::to_string(letters) + " letters need a place";
     out.cells.clear();
+  } else if (grid) {
+    if (std::string why = PathOnGridError(out.cells, *grid); !why.empty()) {
+      out.error = "position template " + path + ": " + why;
+      out.cells.clear();
+    }
   }
   return out;
 }

@@ -16,6 +16,8 @@
 
 namespace board {
 
+struct BoardGrid;
+
 constexpr int MIN_TEMPLATE_LETTERS = 10;
 constexpr int MAX_WORD_ON_ONE_TESSEL_CONTAINER = 25;
 constexpr int TEMPLATES_PER_SIZE = 50;
@@ -35,8 +37,16 @@ struct TemplateRead {
 // The cells of the first word of the first board of the first layer.
 TemplateRead ParsePositionTemplate(std::string_view text);
 
+// Why the cells are no path on the grid, or empty when they are one: every cell is a cell of
+// the grid, none comes twice, and each follows a neighbour of the one before. A template that
+// is not such a path puts letters off the board or on one cell twice: its level cannot be won.
+std::string PathOnGridError(const std::vector<TesselCell>& cells, const BoardGrid& grid);
+
 // Loads template `number` of the folder for `letters`; an error names the resource when it is
-// missing, malformed or holds fewer cells than `letters`.
-TemplateRead LoadPositionTemplate(const ResourceReader& read, int letters, int number);
+// missing, malformed, holds fewer cells than `letters` or, given the grid, is no path on it.
+// The start-up content check gives the grid; a layer in play does not, and skips a cell off
+// the grid as it always has.
+TemplateRead LoadPositionTemplate(const ResourceReader& read, int letters, int number,
+                                  const BoardGrid* grid = nullptr);
 
 }  // namespace board

@@ -1,5 +1,7 @@
 #include "board/TesselCell.h"
 
+#include "engine/json_number.h"
+
 namespace board {
 
 nlohmann::ordered_json ToJson(const TesselCell& cell) {
@@ -15,12 +17,13 @@ nlohmann::ordered_json ToJson(const TesselCell& cell) {
 
 TesselCell TesselCellFromJson(const nlohmann::json& j) {
   TesselCell c;
-  if (auto it = j.find("x"); it != j.end()) c.x = it->get<int32_t>();
-  if (auto it = j.find("y"); it != j.end()) c.y = it->get<int32_t>();
+  if (auto it = j.find("x"); it != j.end()) c.x = engine::JsonNumberOrThrow<int32_t>(*it, "x");
+  if (auto it = j.find("y"); it != j.end()) c.y = engine::JsonNumberOrThrow<int32_t>(*it, "y");
   if (auto it = j.find("letter"); it != j.end()) c.letter = it->get<std::string>();
   if (auto it = j.find("keyWord"); it != j.end()) c.keyWord = it->get<std::string>();
   if (auto it = j.find("isIgnored"); it != j.end()) c.isIgnored = it->get<bool>();
-  if (auto it = j.find("letterPosition"); it != j.end()) c.letterPosition = it->get<int32_t>();
+  if (auto it = j.find("letterPosition"); it != j.end())
+    c.letterPosition = engine::JsonNumberOrThrow<int32_t>(*it, "letterPosition");
   return c;
 }
 

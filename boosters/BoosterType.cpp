@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_number.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -9,11 +10,7 @@ namespace boosters {
 namespace {
 
 bool ReadCount(const nlohmann::json& value, int32_t& out) {
-  if (!value.is_number_integer()) return false;
-  const auto v = value.get<int64_t>();
-  if (v < 0 || v > INT32_MAX) return false;
-  out = static_cast<int32_t>(v);
-  return true;
+  return engine::ReadJsonNumber<int32_t>(value, out, 0) == engine::NumberFault::None;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/json_number.h"
+
 namespace engine {
 class Resources;
 }
@@ -25,7 +27,8 @@ struct QuranLetters {
 
 template <typename BasicJsonType>
 void from_json(const BasicJsonType& j, SuraLetters& s) {
-  if (auto it = j.find("ayasLetters"); it != j.end() && !it->is_null()) it->get_to(s.ayasLetters);
+  if (auto it = j.find("ayasLetters"); it != j.end() && !it->is_null())
+    engine::JsonGetChecked(*it, s.ayasLetters, "ayasLetters");
 }
 template <typename BasicJsonType>
 void to_json(BasicJsonType& j, const SuraLetters& s) {

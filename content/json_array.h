@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/json_number.h"
+
 namespace content {
 
 struct JsonArray {
@@ -19,7 +21,8 @@ struct JsonArray {
 
   // Parses a wrapper text into its array. A missing "private_ad" gives an empty array; other
   // keys are ignored. Throws nlohmann::json::exception when the text is not JSON, not an
-  // object, or its array or elements have the wrong type.
+  // object, or its array or elements have the wrong type (numbers their type cannot hold
+  // included).
   template <typename T>
   static std::vector<T> FromJson(std::string_view json) {
     const auto doc = nlohmann::ordered_json::parse(json);
@@ -27,7 +30,8 @@ struct JsonArray {
       throw nlohmann::json::type_error::create(302, "array wrapper is not an object", nullptr);
     }
     Wrapper<T> wrapper;
-    if (auto it = doc.find(kKey); it != doc.end()) it->get_to(wrapper.private_ad);
+    if (auto it = doc.find(kKey); it != doc.end())
+      engine::JsonGetChecked(*it, wrapper.private_ad, kKey);
     return std::move(wrapper.private_ad);
   }
 

@@ -79,20 +79,23 @@ LevelData::LevelData(LevelHost& host, const QuranIndex& index, TextLoader loadTe
                      engine::Random& random)
     : host_(&host), index_(&index), loadText_(std::move(loadText)), random_(&random) {}
 
+bool LevelData::Fail(std::string why) {
+  contentError = std::move(why);
+  engine::Log::Error("[LevelData] " + contentError);
+  return false;
+}
+
 bool LevelData::SetUp(const std::string& level) {
   ClearData();
+  setUp_ = false;
+  contentError.clear();
   ID = level;
   std::optional<std::pair<int, int>> position = QuranIndex::TryIdToPos(level);
-  if (!position) {
-    engine::Log::Error("[LevelData] not a level identifier: \"" + level + "\"");
-    return false;
-  }
+  if (!position) return Fail("not a level identifier: \"" + level + "\"");
   cuAya = *position;
   const auto [sura, aya] = cuAya;
-  if (index_->Sura(sura) == nullptr) {
-    engine::Log::Error("[LevelData] no sura " + std::to_string(sura) + " in the index");
-    return false;
-  }
+  if (index_->Sura(sura) == nullptr)
+    return Fail("no sura " + std::to_string(sura) + " in the index");
   std::vector<int> joined = GetJoinedAyat(sura, aya);
 
   // Everything is read before anything changes, so a missing text leaves no half-built level
@@ -104,19 +107,29 @@ bool LevelData::SetUp(const std::string& level) {
     for (int a : joined) ids.push_back(QuranIndex::PosToId(sura, a));
   }
   std::vector<std::string> texts;
+  std::string paths;  // the files of the level, for the log
   for (const auto& id : ids) {
     const std::string path = QuranIndex::AyaTextPath(id);
+    paths += (paths.empty() ? "" : ", ") + path;
     engine::TextResult result = loadText_ ? loadText_(path) : engine::TextResult{};
-    if (!result.text) {
-      engine::Log::Error("[LevelData] cannot read aya text " + path + ": " +
-                         (result.reason.empty() ? "no loader" : result.reason));
-      return false;
-    }
-    if (Trim(*result.text).empty()) {
-      engine::Log::Error("[LevelData] aya text is empty: " + path);
-      return false;
-    }
+    if (!result.text)
+      return Fail("content error: cannot read aya text " + path + ": " +
+                  (result.reason.empty() ? "no loader" : result.reason));
+    if (Trim(*result.text).empty()) return Fail("content error: aya text is empty: " + path);
+    // Every aya has letters; a text without a single one (Latin only, a lone pause mark) is
+    // damaged, even where the other ayat of its group would still give words to find.
+    if (LocalizationHelper::FilteredLength(*result.text) == 0)
+      return Fail("content error: aya text holds no Arabic letter: " + path);
     texts.push_back(std::move(*result.text));
+  }
+  // Every part of a level has a word to find; without one the level would be won at once.
+  {
+    std::string whole;
+    for (size_t k = 0; k < texts.size(); ++k) whole += (k ? " * " : "") + texts[k];
+    whole = Trim(CollapseSpaces(whole));
+    for (const std::string& part : SplitTokens(whole, '\n'))
+      if (CandidateWords(SplitTokens(part, ' ')).empty())
+        return Fail("content error: aya text " + paths + " leaves a part without a word to find");
   }
 
   joinedAyat = std::move(joined);
@@ -140,11 +153,13 @@ bool LevelData::SetUp(const std::string& level) {
       *fullText += Trim(part) + " ";
       ayaTextParts->push_back(SplitTokens(part, ' '));
     }
-    return SetUpPart();
+    setUp_ = SetUpPart();
+    return setUp_;
   }
   partArray.clear();
   finalWordArray = SplitTokens(ayaText, ' ');
   setupGameWords();
+  setUp_ = true;
   return true;
 }
 
@@ -182,6 +197,10 @@ void LevelData::FoundWord(const std::string& word) {
 }
 
 void LevelData::Save() {
+  if (!setUp_) {
+    engine::Log::Error("[LevelData] level " + ID + " was not set up; nothing is booked");
+    return;
+  }
   if (host_->DailyChallengeMode()) return;
   levelCompleted = true;
   if (!joinedAyat.empty()) {

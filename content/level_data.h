@@ -86,8 +86,11 @@ class LevelData {
   LevelData(LevelHost& host, const QuranIndex& index, TextLoader loadText, engine::Random& random);
 
   // Fills the record for a level identifier and sets up its words (the first part of an aya
-  // with parts). False, with a logged error and no call to the host, when the identifier is
-  // malformed or an aya text is missing or empty; the record then holds no words.
+  // with parts). False, with a logged error naming the file in `contentError` and no call to
+  // the host, when the identifier is malformed or an aya text is damaged: missing, not a file,
+  // empty or blank, without a single Arabic letter (Latin only, a lone pause mark), or leaving
+  // a part of the level without a word to find. The record then holds no words and is never
+  // booked.
   bool SetUp(const std::string& level);
   // Moves on to the next part of an aya with parts. False when no part is left.
   bool SetUpPart();
@@ -95,7 +98,8 @@ class LevelData {
   void setupGameWords();
   // Marks every open entry with this text as found.
   void FoundWord(const std::string& word);
-  // Books the win in the progress database (not in a daily challenge).
+  // Books the win in the progress database (not in a daily challenge, and never for a record
+  // that was not set up).
   void Save();
   // Replaces `wordsInLevel` with a new empty list; nothing else changes.
   void ClearData();
@@ -121,8 +125,13 @@ class LevelData {
   std::optional<std::string> fullText;  // parts trimmed, each followed by one space
   std::vector<int> joinedAyat;
   int32_t lettersCount = 0;
+  // Why the last SetUp failed, naming the aya text; empty after a good one.
+  std::string contentError;
 
  private:
+  bool Fail(std::string why);
+
+  bool setUp_ = false;
   LevelHost* host_;
   const QuranIndex* index_;
   TextLoader loadText_;

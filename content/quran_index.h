@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/json_number.h"
+
 namespace engine {
 class Resources;
 }
@@ -33,11 +35,13 @@ struct QuranIndexSura {
   bool operator==(const QuranIndexSura&) const = default;
 };
 
-// Missing keys keep the defaults, unknown keys are ignored; a key of the wrong type throws.
+// Missing keys keep the defaults, unknown keys are ignored; a key of the wrong type, or a
+// number its field cannot hold, throws.
 template <typename BasicJsonType>
 void from_json(const BasicJsonType& j, QuranIndexSura& s) {
   auto read = [&](const char* key, auto& field) {
-    if (auto it = j.find(key); it != j.end() && !it->is_null()) it->get_to(field);
+    if (auto it = j.find(key); it != j.end() && !it->is_null())
+      engine::JsonGetChecked(*it, field, key);
   };
   read("sura_num", s.sura_num);
   read("ayat_count", s.ayat_count);

@@ -2,9 +2,10 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 
 #include "engine/log.h"
+#include "engine/paths.h"
 
 namespace engine {
 namespace {
@@ -44,13 +45,12 @@ class SilentSource : public AudioSource {
 }  // namespace
 
 AudioClipPtr SilentAudio::LoadClip(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[4] = {};
-  if (!in || !in.read(head, 4)) {
+  std::optional<std::string> head = ReadWholeFile(path, 4, nullptr, /*prefix=*/true);
+  if (!head || head->size() < 4) {
     Log::Warning("audio: cannot read the sound " + path);
     return nullptr;
   }
-  if (!KnownContainer(reinterpret_cast<const uint8_t*>(head), 4)) {
+  if (!KnownContainer(reinterpret_cast<const uint8_t*>(head->data()), 4)) {
     Log::Warning("audio: not a WAV or Ogg sound: " + path);
     return nullptr;
   }
@@ -60,8 +60,19 @@ AudioClipPtr SilentAudio::LoadClip(const std::string& path) {
 AudioClipPtr SilentAudio::LoadClipFromMemory(const std::vector<uint8_t>& bytes,
                                              const std::string& name) {
   if (!KnownContainer(bytes.data(), bytes.size())) {
-    Log::Warning("audio: cannot decode the clip " + name);
+    Log::Warning("audio: cannot decode the clip " + name + ": not a WAV or Ogg Vorbis clip");
     return nullptr;
+  }
+  if (bytes[0] == 'O') {
+    // Decoded and dropped, so that a clip past the limits fails here as it does with sound.
+    struct Discard : PcmSink {
+      bool Write(const int16_t*, size_t, std::string*) override { return true; }
+    } discard;
+    std::string error;
+    if (!DecodeVorbis(bytes, memoryClipLimits, kMixFormat, discard, nullptr, &error)) {
+      Log::Warning("audio: cannot decode the clip " + name + ": " + error);
+      return nullptr;
+    }
   }
   return std::make_shared<SilentClip>(name);
 }

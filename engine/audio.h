@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/vorbis_decode.h"
+
 namespace engine {
+
+// The format the mixer is opened in; clips decoded from memory are counted in it.
+inline constexpr PlayFormat kMixFormat{44100, 2};
 
 // Decoded sound, ready to play. Backends subclass it.
 class AudioClip {
@@ -47,10 +52,13 @@ class AudioSource {
 class Audio {
  public:
   virtual ~Audio() = default;
+  // How long and large a clip decoded from memory may be; set before any load starts.
+  ClipLimits memoryClipLimits;
   // A sound file (WAV or Ogg Vorbis). Null, logged, when it is missing or cannot be decoded.
   virtual AudioClipPtr LoadClip(const std::string& path) = 0;
-  // Encoded bytes held in memory, such as a downloaded Ogg Vorbis clip; name is for the log.
-  // Null, logged, when they cannot be decoded. Safe to call from a worker thread.
+  // Encoded bytes held in memory, such as a downloaded clip: Ogg Vorbis within
+  // memoryClipLimits (DecodeVorbis), or WAV. Null, logged with the reason, when they cannot be
+  // decoded or pass the limits. Safe to call from a worker thread.
   virtual AudioClipPtr LoadClipFromMemory(const std::vector<uint8_t>& bytes,
                                           const std::string& name) = 0;
   // A new player; name identifies it in logs and in SilentAudio's record.

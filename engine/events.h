@@ -70,6 +70,7 @@ class EventSystem {
   void QueueUp(Vec2 pos, int pointerId = 0) { queue_.push_back({Kind::Up, pos, pointerId}); }
   void QueueWheel(Vec2 pos, float steps) { queue_.push_back({Kind::Wheel, pos, 0, steps}); }
   void Process();
+  bool HasQueuedInput() const { return !queue_.empty(); }
 
   // The topmost object under the point that takes rays, or null. interactable tells whether
   // the fade groups above it let it react.

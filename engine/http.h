@@ -4,8 +4,12 @@
 //   engine::HttpRequest req = http.Get(url, [](engine::HttpResponse r) { ... });
 //   http.Send({.url = url, .headers = {"If-None-Match: \"x\""}}, done);  // headers, or a POST
 //
-// Only http and https addresses are fetched (redirects included; an https request never
-// follows a redirect down to http), the body is capped in size and the transfer in time.
+// Only http and https addresses are fetched, the body is capped in size and the transfer in
+// time. A redirect is followed only to the host of the address asked for or to a host listed
+// in the options, never from https down to http, and never to a loopback, link-local or
+// private address unless the address asked for is one itself (as a server on the same machine
+// in tests is). Every socket is opened close-on-exec, so a program started meanwhile inherits
+// none.
 // The callback runs inside Scene::Frame, at the step that drains posted work, never on the
 // worker. Dropping or cancelling the HttpRequest guarantees the callback will not run, so a
 // requester that goes away cannot be called back.
@@ -34,6 +38,9 @@ struct HttpOptions {
   double totalTimeoutSeconds = 60;       // the whole transfer, redirects included
   std::size_t maxBodyBytes = 16u << 20;  // larger bodies fail the request
   int maxRedirects = 5;
+  // Hosts a redirect may lead to besides the host asked for: a name ("example.org"), or
+  // "*." and a domain for the domain and every host under it ("*.example.org").
+  std::vector<std::string> redirectHosts = {};
 };
 
 // One request: a GET, or a POST when `postBody` is set.
@@ -104,6 +111,15 @@ class HttpClient {
 
   // Whether `url` names an http or https resource (scheme compared without case).
   static bool IsAllowedUrl(std::string_view url);
+  // Why a redirect from the address asked for to `target` may not be followed, or empty when
+  // it may: another scheme than http or https, https down to http, or a host that is neither
+  // the one asked for nor listed in `hosts` (host names compared without case).
+  static std::string RedirectRefusal(std::string_view requested, std::string_view target,
+                                     const std::vector<std::string>& hosts);
+  // Whether an IP address in text form is loopback, link-local, private (10/8, 172.16/12,
+  // 192.168/16, fc00::/7) or unspecified, IPv4 mapped into IPv6 included. False for text that
+  // is no IP address.
+  static bool IsNonPublicAddress(std::string_view ip);
 
  private:
   void Run();

@@ -42,7 +42,7 @@ bool Log::OpenFile(const std::string& path) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   std::lock_guard lock(g_mutex);
   if (g_file) std::fclose(g_file);
-  g_file = std::fopen(path.c_str(), "a");
+  g_file = std::fopen(path.c_str(), "ae");  // close-on-exec: started programs get no log
   return g_file != nullptr;
 }
 

@@ -1,9 +1,14 @@
 #include "engine/paths.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -44,6 +49,40 @@ bool EnsureDirectory(const std::filesystem::path& dir, std::string* error) {
   if (!ec && std::filesystem::is_directory(dir, ec)) return true;
   if (error) *error = dir.string() + ": " + (ec ? ec.message() : "not a folder");
   return false;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                         std::string* reason, bool prefix) {
+  auto fail = [reason](std::string why) -> std::optional<std::string> {
+    if (reason) *reason = std::move(why);
+    return std::nullopt;
+  };
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0)
+    return fail(errno == ENOENT || errno == ENOTDIR
+                    ? std::string("not found")
+                    : std::string("cannot open: ") + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return fail(std::string("cannot read size: ") + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (size > maxBytes && !prefix) return fail("too large (" + std::to_string(size) + " bytes)");
+  std::string bytes(std::min(size, maxBytes), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::string("read failed: ") + std::strerror(errno));
+    if (n == 0) break;  // the file shrank meanwhile
+    got += static_cast<std::size_t>(n);
+  }
+  if (got != bytes.size() && !prefix) return fail("read failed: the file shrank while read");
+  bytes.resize(got);
+  return bytes;
 }
 
 }  // namespace engine

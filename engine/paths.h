@@ -1,9 +1,12 @@
 // Where the game keeps its files: the data folder (key-value store, progress database) and
-// the log. Follows the XDG base directories unless a data folder is given.
+// the log. Follows the XDG base directories unless a data folder is given. Also the one way
+// the engine reads a whole file.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -24,5 +27,13 @@ Paths ResolvePaths(const std::string& dataDirOverride = {}, const EnvLookup& env
 // Creates dir and its parents. False, with the reason in error, when it cannot or when the
 // path exists and is not a folder.
 bool EnsureDirectory(const std::filesystem::path& dir, std::string* error = nullptr);
+
+// The bytes of a regular file of at most maxBytes (a prefix of that length when `prefix`).
+// Nothing, with the reason ("not found", "not a regular file", "too large (N bytes)", ...),
+// otherwise. The file is opened close-on-exec, as every file and socket of the game is, so
+// that a program started meanwhile (the link opener's browser) holds none of them; a FIFO or a
+// device in its place is refused without blocking.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                         std::string* reason = nullptr, bool prefix = false);
 
 }  // namespace engine

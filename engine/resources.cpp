@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <utility>
 
 #include "build_config.h"
+#include "engine/paths.h"
 
 namespace engine {
 
@@ -65,7 +65,10 @@ Resources::Resources(const std::string& explicitDir) {
     return;
   }
   if (fs::path exeDir = ExecutableDir(); !exeDir.empty()) {
-    if (settle(exeDir / "assets") || settle(exeDir.parent_path() / "assets")) return;
+    // Beside a build, or in an installed prefix (bin/hexaya and share/hexaya).
+    if (settle(exeDir / "assets") || settle(exeDir.parent_path() / "assets") ||
+        settle(exeDir.parent_path() / "share" / "hexaya"))
+      return;
   }
 #ifdef HEXAYA_SOURCE_ASSETS
   if (settle(HEXAYA_SOURCE_ASSETS)) return;
@@ -133,37 +136,7 @@ namespace {
 
 // Reads a whole regular file; nullopt with `reason` set when it is not one or cannot be read.
 std::optional<std::string> ReadFile(const fs::path& file, std::string& reason) {
-  std::error_code ec;
-  auto status = fs::status(file, ec);
-  if (ec || !fs::exists(status)) {
-    reason = "not found";
-    return std::nullopt;
-  }
-  if (!fs::is_regular_file(status)) {
-    reason = "not a regular file";
-    return std::nullopt;
-  }
-  auto size = fs::file_size(file, ec);
-  if (ec) {
-    reason = "cannot read size: " + ec.message();
-    return std::nullopt;
-  }
-  if (size > Resources::kMaxResourceBytes) {
-    reason = "too large (" + std::to_string(size) + " bytes)";
-    return std::nullopt;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    reason = std::string("cannot open: ") + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string text(static_cast<size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.gcount() != static_cast<std::streamsize>(text.size())) {
-    reason = "read failed";
-    return std::nullopt;
-  }
-  return text;
+  return ReadWholeFile(file, Resources::kMaxResourceBytes, &reason);
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 //
 // The folder is looked for in this order: a folder set explicitly (the app's --assets DIR),
 // the environment variable HEXAYA_ASSETS, "assets/" next to the executable or one level up,
-// and the source tree's assets (HEXAYA_SOURCE_ASSETS). A folder named explicitly or by the
-// environment is taken as the player's word: when it is missing the search stops there with an
-// error rather than quietly reading other content.
+// "share/hexaya" of an installed prefix (one level up from bin/), and the source tree's assets
+// (HEXAYA_SOURCE_ASSETS). A folder named explicitly or by the environment is taken as the player's
+// word: when it is missing the search stops there with an error rather than quietly reading other
+// content.
 #pragma once
 
 #include <cstddef>

@@ -343,6 +343,7 @@ void Scene::Frame(float dt, Renderer* renderer) {
   }
   for (auto& task : posted) task();
   backKeyPressed = false;
+  if (onFrameEnd) onFrameEnd();
 }
 
 void Scene::LayoutTree(SceneObject& o) {
@@ -444,6 +445,14 @@ void Scene::FlushDestroy() {
     }
   }
   std::erase(all_, nullptr);
+}
+
+bool Scene::HasPendingWork() const {
+  if (routines_.Count() > 0 || !starts_.empty() || !destroyObjects_.empty() ||
+      !destroyComponents_.empty() || events_->HasQueuedInput())
+    return true;
+  std::lock_guard lock(postMutex_);
+  return !posted_.empty();
 }
 
 void Scene::Post(std::function<void()> task) {

@@ -247,6 +247,13 @@ class Scene {
   // Thread-safe: runs task on the main thread at the end of a frame.
   void Post(std::function<void()> task);
 
+  // Called as the very last step of every frame, after the posted work (the automation view
+  // answers there).
+  std::function<void()> onFrameEnd;
+  // Something is still to run at a later step: a routine, a component's Start, a deferred
+  // destroy, queued input or posted work.
+  bool HasPendingWork() const;
+
   // Application state shared with the platform layer.
   bool quitRequested = false;
   bool backKeyPressed = false;  // set for one frame when the device back key (Escape) is pressed
@@ -293,7 +300,7 @@ class Scene {
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   std::unordered_map<std::type_index, Component*> registry_;
-  std::mutex postMutex_;
+  mutable std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
   bool tearingDown_ = false;
 };

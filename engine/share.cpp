@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "engine/log.h"
 
@@ -127,21 +129,13 @@ UrlLauncher& CurrentLauncher() {
   return launcher;
 }
 
-// Children started by SpawnLauncher that have not been reaped yet.
-std::vector<pid_t>& Children() {
-  static std::vector<pid_t> children;
-  return children;
-}
-
-void ReapEndedChildren() {
-  auto& children = Children();
-  children.erase(std::remove_if(children.begin(), children.end(),
-                                [](pid_t pid) {
-                                  int status = 0;
-                                  pid_t r = waitpid(pid, &status, WNOHANG);
-                                  return r == pid || r < 0;  // ended, or not ours any more
-                                }),
-                 children.end());
+// Waits for one started child on a thread of its own, so that it is reaped the moment it
+// ends instead of lingering defunct until something else comes to look.
+void ReapWhenItEnds(pid_t pid) {
+  std::thread([pid] {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
 
 }  // namespace
@@ -227,7 +221,6 @@ UrlLauncher SpawnLauncher() {
       return false;
     }
     std::lock_guard<std::mutex> lock(LauncherMutex());
-    ReapEndedChildren();
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -236,6 +229,9 @@ UrlLauncher SpawnLauncher() {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // Every descriptor is opened close-on-exec already; this also covers those a library
+    // opened without the flag.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t pid = 0;
     const int rc =
         posix_spawnp(&pid, argv.front().c_str(), &actions, nullptr, args.data(), environ);
@@ -244,7 +240,7 @@ UrlLauncher SpawnLauncher() {
       if (error) *error = "cannot start " + argv.front() + ": " + std::strerror(rc);
       return false;
     }
-    Children().push_back(pid);
+    ReapWhenItEnds(pid);
     return true;
   };
 }

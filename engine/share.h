@@ -96,8 +96,9 @@ bool IsAllowedUrl(std::string_view url, std::string* reason = nullptr);
 // shell; false with a reason when it could not be started.
 using UrlLauncher = std::function<bool(const std::vector<std::string>& argv, std::string* error)>;
 
-// Starts the program with posix_spawnp, standard input from /dev/null, and does not wait for it;
-// children that have ended are reaped on later calls.
+// Starts the program with posix_spawnp, standard input from /dev/null and no other descriptor
+// of the game but standard output and error, and does not wait for it; a thread waits for the
+// child so that it is reaped as soon as it ends.
 UrlLauncher SpawnLauncher();
 
 // Replaces the launcher OpenUrl uses (tests); an empty one restores SpawnLauncher. Returns the

@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <list>
 #include <unordered_map>
 
 #include "engine/log.h"
+#include "engine/paths.h"
 
 namespace engine {
 
@@ -121,8 +121,7 @@ struct Font {
 };
 
 bool Readable(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return f.good();
+  return ReadWholeFile(path, 0, nullptr, /*prefix=*/true).has_value();
 }
 
 bool EqualsIgnoreCase(const char* a, const std::string& b) {

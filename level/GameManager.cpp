@@ -137,7 +137,17 @@ void GameManager::SetUpGame(const std::string& level, bool dailyChallenge, bool 
 
   ++setUps_;
   settingUpDaily_ = dailyChallenge;
-  SetCurrentLevelData(level, ayaPart);
+  if (!SetCurrentLevelData(level, ayaPart)) {
+    play_ = false;
+    levelSetUpError_ = currentLevelData && !currentLevelData->contentError.empty()
+                           ? currentLevelData->contentError
+                           : "level " + level + " could not be set up";
+    if (board::TesselContainerManager* board = BoardManager()) board->gameObject().SetActive(false);
+    engine::Log::Error(std::string(kTag) + "level " + level +
+                       " is not played: " + levelSetUpError_);
+    return;
+  }
+  levelSetUpError_.clear();
   LoadLayerLevelData();
   // A daily challenge is never stored, and leaves the stored progress of another level alone.
   recordProgress_ = !dailyChallenge && !makeLevelPositionMode && currentLevelData &&
@@ -196,15 +206,16 @@ void GameManager::SetUpGame(const std::string& level, bool dailyChallenge, bool 
   SaveData("notDef");
 }
 
-void GameManager::SetCurrentLevelData(const std::string& level, bool ayaPart) {
+bool GameManager::SetCurrentLevelData(const std::string& level, bool ayaPart) {
   resumed_ = false;
   if (ayaPart && currentLevelData) {
     levelRandom_.Seed(PartSeed(levelSeed_, levelPart_ + 1));
-    if (currentLevelData->SetUpPart())
-      ++levelPart_;
-    else
+    if (!currentLevelData->SetUpPart()) {
       engine::Log::Warning(std::string(kTag) + "level " + currentLevelData->ID +
                            " has no part left");
+      return false;
+    }
+    ++levelPart_;
   } else {
     try {
       loadQuranIndex();
@@ -223,13 +234,13 @@ void GameManager::SetCurrentLevelData(const std::string& level, bool ayaPart) {
         engine::Log::Warning(std::string(kTag) + "the saved progress of level " + levelKey_ +
                              " does not match its words; the level starts anew");
     }
-    if (!resumed_) {
-      // Drawn from the scene's generator, so a run with a fixed seed stays reproducible.
-      SetUpRecord(level, uint32_t(scene().random().generator()()), 0);
-    }
+    // Drawn from the scene's generator, so a run with a fixed seed stays reproducible. A bad
+    // identifier or a damaged text leaves a record with no words; the log says why.
+    if (!resumed_ && !SetUpRecord(level, uint32_t(scene().random().generator()()), 0)) return false;
   }
   if (!makeLevelPositionMode)
     if (SolvedWordsManager* verse = Verse()) verse->createWords(*currentLevelData);
+  return true;
 }
 
 std::string GameManager::LevelKey(const std::string& level) const {
@@ -246,9 +257,7 @@ bool GameManager::SetUpRecord(const std::string& level, uint32_t seed, int32_t p
   levelRandom_.Seed(PartSeed(seed, 0));
   currentLevelData = std::make_unique<content::LevelData>(
       *this, quranIndex_, content::ResourceTextLoader(engine::Resources::Default()), levelRandom_);
-  // A bad identifier or a missing text leaves a record with no words and no board; the log
-  // says why.
-  currentLevelData->SetUp(level);
+  if (!currentLevelData->SetUp(level)) return false;
   while (levelPart_ < part) {
     if (!currentLevelData->hasAyaParts) return false;
     ++levelPart_;

@@ -100,10 +100,15 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   int32_t textEffectIndex = 0;
 
   // ---- set-up ----
-  // Starts a level, or with ayaPart the next part of the level in play.
+  // Starts a level, or with ayaPart the next part of the level in play. A level whose content
+  // is damaged is not played at all (no board, no win, nothing booked): levelSetUpError says
+  // why, naming the file, and the caller tells the player and moves on.
   void SetUpGame(const std::string& level, bool dailyChallenge, bool ayaPart);
-  // Makes (or, with ayaPart, advances) the level record and builds the verse display.
-  void SetCurrentLevelData(const std::string& level, bool ayaPart);
+  // Makes (or, with ayaPart, advances) the level record and builds the verse display. False
+  // when the record could not be set up.
+  bool SetCurrentLevelData(const std::string& level, bool ayaPart);
+  // Why the level last set up cannot be played; empty when it is in play.
+  const std::string& levelSetUpError() const { return levelSetUpError_; }
   // Splits the level's entries into board layers.
   void LoadLayerLevelData();
   // The Quran index; loaded from the game's resources on first use. Throws
@@ -237,6 +242,7 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   player::DataInGame ownDataInGame_;
   player::DataInGame* dataInGame_ = &ownDataInGame_;
   bool play_ = false;
+  std::string levelSetUpError_;
   bool dailyChallengeMode_ = false;
   // The selection in progress spelled a word: its end is not a wrong one.
   bool selectionAccepted_ = false;

@@ -1,8 +1,8 @@
 #include "player/data_in_game.h"
 
-#include <cmath>
-#include <limits>
 #include <utility>
+
+#include "engine/json_number.h"
 
 namespace player {
 namespace {
@@ -124,29 +124,9 @@ bool Read(const Json& j, bool& out) {
   return true;
 }
 
+// Other writers may put whole numbers as 3.0; fractions are not a count.
 bool Read(const Json& j, int32_t& out) {
-  constexpr auto lo = std::numeric_limits<int32_t>::min();
-  constexpr auto hi = std::numeric_limits<int32_t>::max();
-  if (j.is_number_unsigned()) {
-    const auto v = j.get<uint64_t>();
-    if (v > static_cast<uint64_t>(hi)) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-  if (j.is_number_integer()) {
-    const auto v = j.get<int64_t>();
-    if (v < lo || v > hi) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-  if (j.is_number_float()) {
-    // Other writers may put whole numbers as 3.0; fractions are not a count.
-    const double v = j.get<double>();
-    if (!std::isfinite(v) || v != std::trunc(v) || v < lo || v > hi) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-  return false;
+  return engine::ReadJsonNumber(j, out) == engine::NumberFault::None;
 }
 
 bool Read(const Json& j, uint32_t& out) {

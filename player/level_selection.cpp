@@ -75,22 +75,42 @@ void LevelSelection::setCurrentRange(Ranges r) {
 void LevelSelection::GetNextLevel() {
   if (host_.DailyChallengeMode()) return;
   DataInGame& data = host_.GetDataInGame();
-  if (!data.randomLevels && currentRangeProgress_) {
-    const RangeData& range = currentRange();
-    auto [sura, aya] = content::QuranIndex::IdToPos(currentRangeProgress_->current);
-    const content::QuranIndexSura* entry = index_.Sura(sura);
-    std::pair<int, int> next;
-    if (entry && aya >= 1 && aya < entry->ayat_count) {
-      next = {sura, aya + 1};
-    } else if (entry && sura < range.lastSura()) {
-      next = {sura + 1, 1};
-    } else {
-      next = {range.firstSura(), 1};
-    }
-    updateCurrentAya(content::QuranIndex::PosToId(next.first, next.second));
-  }
+  if (!data.randomLevels && currentRangeProgress_)
+    updateCurrentAya(NextAfter(currentRangeProgress_->current));
   data.ProgressEarnReward += 1;
   host_.SaveData("notDef");
+}
+
+std::string LevelSelection::NextAfter(const std::string& id) const {
+  const RangeData& range = currentRange();
+  auto [sura, aya] = content::QuranIndex::IdToPos(id);
+  const content::QuranIndexSura* entry = index_.Sura(sura);
+  std::pair<int, int> next;
+  if (entry && aya >= 1 && aya < entry->ayat_count) {
+    next = {sura, aya + 1};
+  } else if (entry && sura < range.lastSura()) {
+    next = {sura + 1, 1};
+  } else {
+    next = {range.firstSura(), 1};
+  }
+  return content::QuranIndex::PosToId(next.first, next.second);
+}
+
+void LevelSelection::SkipDamagedLevel(const std::string& level, bool fromList) {
+  engine::Log::Error("level " + level + " skipped: its content is damaged; nothing is booked");
+  const DataInGame& data = host_.GetDataInGame();
+  if ((!data.randomLevels || fromList) && currentRangeProgress_) {
+    // Past the whole group the level belongs to, or the next press meets it again.
+    std::string last = level;
+    if (const auto pos = content::QuranIndex::TryIdToPos(level)) {
+      const std::vector<int> group = index_.GetJoinedAyat(pos->first, pos->second);
+      if (!group.empty()) last = content::QuranIndex::PosToId(pos->first, group.back());
+    }
+    updateCurrentAya(NextAfter(last));
+  }
+  host_.SaveData("notDef");
+  host_.TellLevelSkipped(level);
+  host_.ShowScreen(kMenuScreen);
 }
 
 void LevelSelection::updateCurrentAya(const std::string& cu) {
@@ -123,7 +143,6 @@ void LevelSelection::PlayGameLastLevel(bool fromList) {
   } else {
     motivation.levelPassed = 0;
   }
-  host_.DisablePlayButton();
   std::string level;
   if (data.randomLevels && !fromList) {
     // A level left unfinished is played again before a new one is drawn.
@@ -133,6 +152,11 @@ void LevelSelection::PlayGameLastLevel(bool fromList) {
     level = currentRangeProgress_ ? currentRangeProgress_->current : RangeStart();
   }
   host_.SetUpGame(level, false, false);
+  if (!host_.LevelIsPlayable()) {
+    SkipDamagedLevel(level, fromList);
+    return;
+  }
+  host_.DisablePlayButton();
   host_.ShowScreen(kGameScreen);
 }
 

@@ -41,6 +41,11 @@ class LevelSelectionHost {
   virtual void ShowScreen(const std::string& id) = 0;
   // Menu: the play button stays off until the menu is shown again.
   virtual void DisablePlayButton() = 0;
+  // Whether the level just set up can be played; false when its content is damaged (the level
+  // controller has logged which file).
+  virtual bool LevelIsPlayable() const { return true; }
+  // Tells the player that this level was skipped because its content is damaged.
+  virtual void TellLevelSkipped(const std::string& /*level*/) {}
 };
 
 class LevelSelection {
@@ -63,7 +68,9 @@ class LevelSelection {
   // (the level left unfinished in the range instead, when there is one at the difficulty in
   // force), else (or when the player picked it from the list) the current one. With
   // requireNetworkToPlay and no network, the "internet" popup is shown, the menu comes back and
-  // no level starts.
+  // no level starts. A level whose content is damaged is skipped: the player is told,
+  // sequential play moves past it (past its whole group) without counting an advance or
+  // booking anything, and the menu comes back.
   void PlayGameLastLevel(bool fromList);
   // A level id drawn uniformly from the range's list; the current id when the list is empty.
   std::string randomAya();
@@ -83,6 +90,10 @@ class LevelSelection {
   }
 
  private:
+  // The level after the aya `id` in sequential play, wrapping at the end of the range.
+  std::string NextAfter(const std::string& id) const;
+  void SkipDamagedLevel(const std::string& level, bool fromList);
+
   // The id of aya 1 of the range's first sura.
   std::string RangeStart() const;
   // Whether `id` names an aya of the index.

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/json_number.h"
+
 namespace content {
 class QuranIndex;
 }
@@ -167,7 +169,7 @@ RangesData LoadRangesData(const engine::Resources& resources, const content::Qur
 namespace detail {
 template <typename J, typename T>
 void ReadKey(const J& j, const char* key, T& out) {
-  if (auto it = j.find(key); it != j.end() && !it->is_null()) it->get_to(out);
+  if (auto it = j.find(key); it != j.end() && !it->is_null()) engine::JsonGetChecked(*it, out, key);
 }
 }  // namespace detail
 

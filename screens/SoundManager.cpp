@@ -4,6 +4,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_number.h"
 #include "engine/log.h"
 #include "engine/widgets.h"
 #include "player/data_in_game.h"
@@ -30,17 +31,43 @@ std::string ClipNameOf(const std::string& url) {
   return name.empty() ? url : name;
 }
 
-// Reads a positive number at key of obj into out; logs and keeps out otherwise.
+// Reads a number from lo to hi at key of obj into out; logs and keeps out otherwise.
 template <class T>
-void ReadPositive(const nlohmann::json& obj, const char* key, T& out, const std::string& source) {
+void ReadNumber(const nlohmann::json& obj, const char* key, T& out, T lo, T hi,
+                const std::string& source) {
   if (!obj.contains(key)) return;
   const auto& v = obj[key];
-  if (v.is_number() && v.get<double>() > 0) {
-    out = v.get<T>();
-  } else {
-    Warn(source + ": \"" + key + "\" must be a positive number; keeping " + std::to_string(out));
+  if (const engine::NumberFault fault = engine::ReadJsonNumber(v, out, lo, hi);
+      fault != engine::NumberFault::None) {
+    Warn(source + ": \"" + key + "\": " + engine::NumberFaultText(fault, v, lo, hi) + "; keeping " +
+         std::to_string(out));
   }
 }
+
+// A host name, or "*." and a domain: letters, digits, hyphens and dots, no empty label.
+bool IsHostPattern(std::string host) {
+  if (host.starts_with("*.")) host.erase(0, 2);
+  if (host.empty() || host.size() > 253) return false;
+  size_t label = 0;
+  for (char c : host) {
+    if (c == '.') {
+      if (label == 0) return false;
+      label = 0;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') {
+      ++label;
+    } else {
+      return false;
+    }
+  }
+  return label > 0;
+}
+
+// The bounds of the download settings: past them a value is a mistake, not a wish (a timeout
+// of 1e300 seconds would overflow into a timeout of a millisecond).
+constexpr double kMinSeconds = 0.001;
+constexpr double kMaxConnectSeconds = 300;
+constexpr double kMaxTransferSeconds = 3600;
+constexpr size_t kMaxClipBytes = size_t(64) << 20;  // a quarter hour at the highest bitrate
 
 }  // namespace
 
@@ -98,8 +125,7 @@ SoundConfig ParseSoundConfig(std::string_view json, const std::string& source) {
                "\"; left out");
           continue;
         }
-        if (e.contains("clipVolume") && e["clipVolume"].is_number())
-          effect.clipVolume = e["clipVolume"].get<float>();
+        ReadNumber(e, "clipVolume", effect.clipVolume, 0.0f, 1.0f, where);
         c.soundClipInfors.push_back(std::move(effect));
       }
     }
@@ -127,9 +153,26 @@ SoundConfig ParseSoundConfig(std::string_view json, const std::string& source) {
           Warn(source + ": \"baseAddress\" must be an http or https address; keeping " +
                rs.baseAddress);
       }
-      ReadPositive(r, "connectTimeoutSeconds", rs.http.connectTimeoutSeconds, source);
-      ReadPositive(r, "timeoutSeconds", rs.http.totalTimeoutSeconds, source);
-      ReadPositive(r, "maxClipBytes", rs.http.maxBodyBytes, source);
+      ReadNumber(r, "connectTimeoutSeconds", rs.http.connectTimeoutSeconds, kMinSeconds,
+                 kMaxConnectSeconds, source);
+      ReadNumber(r, "timeoutSeconds", rs.http.totalTimeoutSeconds, kMinSeconds, kMaxTransferSeconds,
+                 source);
+      ReadNumber(r, "maxClipBytes", rs.http.maxBodyBytes, size_t(1), kMaxClipBytes, source);
+      if (r.contains("redirectHosts")) {
+        const auto& hosts = r["redirectHosts"];
+        std::vector<std::string> list;
+        bool usable = hosts.is_array();
+        for (size_t i = 0; usable && i < hosts.size(); ++i) {
+          usable = hosts[i].is_string() && IsHostPattern(hosts[i].get<std::string>());
+          if (usable) list.push_back(hosts[i].get<std::string>());
+        }
+        if (usable)
+          rs.http.redirectHosts = std::move(list);
+        else
+          Warn(source +
+               ": \"redirectHosts\" must be a list of host names (\"*.\" and a domain for"
+               " all hosts under it); keeping the built-in list");
+      }
     }
   }
   return c;

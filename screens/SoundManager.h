@@ -39,11 +39,14 @@ struct SoundClipInfor {
   float clipVolume = 1;
 };
 
-// Where the recitations come from and how long and large a download may be.
+// Where the recitations come from, where the archive may redirect to (it serves its files
+// from hosts under its own domain), and how long and large a download may be.
 struct RecitationSettings {
   std::string baseAddress = "https://archive.org/download/11111111111111111111282_201808/";
-  engine::HttpOptions http{
-      .connectTimeoutSeconds = 10, .totalTimeoutSeconds = 60, .maxBodyBytes = 16u << 20};
+  engine::HttpOptions http{.connectTimeoutSeconds = 10,
+                           .totalTimeoutSeconds = 60,
+                           .maxBodyBytes = 16u << 20,
+                           .redirectHosts = {"*.archive.org"}};
 };
 
 // The authored sound settings: clip files are resource paths with extension under assetsRoot.

@@ -1,11 +1,11 @@
 #include "services/HttpsConfigSource.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/file_write.h"
 #include "engine/log.h"
+#include "engine/paths.h"
 #include "services/InitialData.h"
 #include "services/ServicesSettings.h"
 
@@ -16,16 +16,6 @@ using Json = nlohmann::json;
 constexpr const char* kTag = "[RemoteConfig] ";
 // The cache holds one document of at most the body limit, plus its wrapping.
 constexpr std::size_t kMaxCacheBytes = std::size_t(3) << 20;
-
-std::optional<std::string> ReadSmallFile(const std::filesystem::path& file, std::size_t maxBytes) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec || size > maxBytes) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  std::string text(std::size_t(size), '\0');
-  if (!in.read(text.data(), std::streamsize(size))) return std::nullopt;
-  return text;
-}
 
 // The keys and string values of a JSON object; none when it is not one.
 std::optional<std::map<std::string, std::string>> StringMap(const Json& j, std::string* why) {
@@ -126,9 +116,9 @@ const std::optional<HttpsConfigSource::Cached>& HttpsConfigSource::Cache() {
   cacheRead_ = true;
   const std::filesystem::path file = cacheFile();
   if (file.empty() || !std::filesystem::exists(file)) return cache_;
-  std::optional<std::string> text = ReadSmallFile(file, kMaxCacheBytes);
+  std::string why;
+  std::optional<std::string> text = engine::ReadWholeFile(file, kMaxCacheBytes, &why);
   Json doc = text ? Json::parse(*text, nullptr, false) : Json();
-  std::string why = text ? "" : "cannot be read";
   std::optional<std::map<std::string, std::string>> values;
   if (text && (doc.is_discarded() || !doc.is_object())) why = "not a JSON object";
   if (why.empty()) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/json_number.h"
 #include "engine/scene.h"
 
 namespace services {
@@ -64,19 +65,15 @@ void ReadString(const Json& obj, const char* key, const std::string& path,
 }
 
 int32_t ToInt32(const Json& v, const std::string& path) {
-  if (v.is_number_integer()) {
-    if (v.is_number_unsigned()) {
-      auto u = v.get<uint64_t>();
-      if (u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-        return static_cast<int32_t>(u);
-    } else {
-      auto i = v.get<int64_t>();
-      if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
-        return static_cast<int32_t>(i);
-    }
-    throw BadValue(path + ": number out of range");
+  int32_t out = 0;
+  switch (engine::ReadJsonNumber(v, out)) {
+    case engine::NumberFault::None:
+      return out;
+    case engine::NumberFault::OutOfRange:
+      throw BadValue(path + ": number out of range");
+    default:
+      Fail(path, "a whole number", v);
   }
-  Fail(path, "a whole number", v);
 }
 
 void ReadInt(const Json& obj, const char* key, const std::string& path, int32_t& out) {

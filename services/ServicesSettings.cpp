@@ -4,6 +4,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_number.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/share.h"
@@ -65,13 +66,11 @@ ServicesSettings ParseServicesSettings(std::string_view json, const std::string&
   auto count = [&](const char* key, int& out, int min, int max) {
     auto it = doc.find(key);
     if (it == doc.end()) return;
-    if (!it->is_number_integer() || it->get<int64_t>() < min || it->get<int64_t>() > max) {
+    if (engine::ReadJsonNumber(*it, out, min, max) != engine::NumberFault::None) {
       engine::Log::Error(kTag + source + ": \"" + key + "\" is not a whole number from " +
                          std::to_string(min) + " to " + std::to_string(max) + "; " +
                          std::to_string(out) + " is used");
-      return;
     }
-    out = int(it->get<int64_t>());
   };
   address("configUrl", settings.configUrl);
   address("analyticsUploadUrl", settings.analyticsUploadUrl);

@@ -28,6 +28,7 @@
 #include "content/localization_helper.h"
 #include "content/quran_index.h"
 #include "content/word_candidates.h"
+#include "engine/json_number.h"
 #include "tools/sha512.h"
 
 extern char** environ;
@@ -189,18 +190,20 @@ std::vector<SourceSura> ReadSource(const fs::path& file) {
     for (size_t s = 0; s < doc.size(); ++s) {
       const auto& sura = doc[s];
       const std::string where = "sura " + std::to_string(s + 1);
-      if (sura.at("id").get<size_t>() != s + 1)
+      if (engine::JsonNumberOrThrow<size_t>(sura.at("id"), where + " id") != s + 1)
         throw Failure{kBadPackage, where + ": out of order"};
       SourceSura out;
       out.name = sura.at("name").get<std::string>();
       const auto& verses = sura.at("verses");
       for (size_t a = 0; a < verses.size(); ++a) {
-        if (verses[a].at("id").get<size_t>() != a + 1) {
+        if (engine::JsonNumberOrThrow<size_t>(verses[a].at("id"), where + " verse id") != a + 1) {
           throw Failure{kBadPackage, where + ": verse " + std::to_string(a + 1) + " out of order"};
         }
         out.verses.push_back(verses[a].at("text").get<std::string>());
       }
-      if (out.verses.empty() || sura.at("total_verses").get<size_t>() != out.verses.size()) {
+      if (out.verses.empty() ||
+          engine::JsonNumberOrThrow<size_t>(sura.at("total_verses"), where + " total_verses") !=
+              out.verses.size()) {
         throw Failure{kBadPackage, where + ": verse count does not match total_verses"};
       }
       suras.push_back(std::move(out));

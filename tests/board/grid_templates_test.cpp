@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "board/BoardGrid.h"
@@ -80,6 +82,18 @@ TEST(BoardGrid, BrokenGridsAreRefusedWithTheReason) {
       {column(25, "0"), "has neighbour 0"},
       {column(25, "1"), "twice"},
       {R"({"cells":[{"x":0,"y":0,"position":[0,0]}]})", "bad field"},
+      // Numbers the fields cannot hold are refused before they are converted.
+      {R"({"cellSize":1e300,"cells":[]})", "cellSize: number out of range"},
+      {R"({"cells":[{"x":1e300,"y":0,"position":[0,0],"neighbours":[]}]})",
+       "cell 0 x: number out of range"},
+      {R"({"cells":[{"x":0,"y":0.5,"position":[0,0],"neighbours":[]}]})",
+       "cell 0 y: expected a whole number"},
+      {R"({"cells":[{"x":0,"y":0,"position":[-1e300,0],"neighbours":[]}]})",
+       "cell 0 position: number out of range"},
+      {R"({"cells":[{"x":0,"y":0,"position":[0,0],"neighbours":[1e300]}]})",
+       "cell 0 neighbours[0]: number out of range"},
+      {R"({"cells":[{"x":0,"y":0,"position":[0,0],"neighbours":[],"index":-1}]})",
+       "cell 0 index: number out of range"},
   };
   for (const auto& c : cases) {
     board::GridRead r = board::ParseBoardGrid(c.text);
@@ -117,6 +131,39 @@ TEST(PositionTemplates, EveryShippedTemplateIsAPathOfNeighboursOnTheGrid) {
   }
 }
 
+TEST(PositionTemplates, GivenTheGridTheLoaderRefusesATemplateThatIsNoPathOnIt) {
+  const BoardGrid& g = ShippedGrid();
+  const auto shipped = board::DefaultResourceReader()("LevelPositionTemplates/12/4");
+  ASSERT_TRUE(shipped);
+  const std::vector<board::TesselCell> good = board::ParsePositionTemplate(*shipped).cells;
+  ASSERT_GE(good.size(), 12u);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<board::TesselCell>&)> change;
+    const char* reason;
+  } cases[] = {
+      {"off the grid", [](auto& c) { c[4].y = 99; }, "cell 4 (" /*x*/},
+      {"a cell twice", [](auto& c) { c[6] = c[5]; }, "cell 6 ("},
+      {"a jump", [](auto& c) { std::swap(c[1], c[8]); }, "is no neighbour of the cell before it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<board::TesselCell> cells = good;
+    c.change(cells);
+    const std::string text =
+        board::WrapStrings({board::WrapStrings({board::WrapStrings({board::WrapCells(cells)})})});
+    auto reader = [&](const std::string&) { return std::optional<std::string>(text); };
+    EXPECT_TRUE(board::LoadPositionTemplate(reader, 12, 4).ok());  // well-formed all the same
+    board::TemplateRead t = board::LoadPositionTemplate(reader, 12, 4, &g);
+    EXPECT_FALSE(t.ok());
+    EXPECT_NE(t.error.find("LevelPositionTemplates/12/4: "), std::string::npos) << t.error;
+    EXPECT_NE(t.error.find(c.reason), std::string::npos) << t.error;
+    EXPECT_TRUE(t.cells.empty());
+  }
+  auto reader = [&](const std::string&) { return shipped; };
+  EXPECT_TRUE(board::LoadPositionTemplate(reader, 12, 4, &g).ok());
+}
+
 TEST(PositionTemplates, FolderIsTheLetterCountClampedToTenThroughTwentyFive) {
   const std::pair<int, int> cases[] = {{1, 10},  {7, 10},  {10, 10}, {17, 17},
                                        {25, 25}, {26, 25}, {40, 25}};
@@ -142,6 +189,8 @@ TEST(PositionTemplates, BrokenTemplatesGiveAContentErrorNamingTheResource) {
       {board::WrapStrings({board::WrapStrings({})}), "layer text holds no string"},
       {nest("[1]"), "word text: expected a wrapper"},
       {nest(R"({"private_ad":[{"x":"a"}]})"), "bad cell"},
+      {nest(R"({"private_ad":[{"x":1e300,"y":0}]})"), "x: number out of range"},
+      {nest(R"({"private_ad":[{"x":0,"y":-3e9}]})"), "y: number out of range"},
       {nest(board::WrapCells(three)), "has 3 cells, 12 letters"},
   };
   for (const auto& c : cases) {

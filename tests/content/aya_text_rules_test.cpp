@@ -200,8 +200,11 @@ TEST(LettersTable, LoadsAndAnswersBySuraAndAya) {
 TEST(LettersTable, BrokenTablesAreContentErrors) {
   AyaLettersCounter counter;
   counter.LoadAyatCountsFromText(R"({"surasLetters":[{"ayasLetters":[5]}]})");
-  for (const std::string bad : {"", "[]", R"({"surasLetters":[{"ayasLetters":["x"]}]})",
-                                R"({"surasLetters":7})", "{\"surasLetters\":["}) {
+  for (const std::string bad :
+       {"", "[]", R"({"surasLetters":[{"ayasLetters":["x"]}]})", R"({"surasLetters":7})",
+        "{\"surasLetters\":[", R"({"surasLetters":[{"ayasLetters":[1e300]}]})",
+        R"({"surasLetters":[{"ayasLetters":[-1e300, 2]}]})",
+        R"({"surasLetters":[{"ayasLetters":[2.5]}]})"}) {
     EXPECT_THROW(counter.LoadAyatCountsFromText(bad), engine::ContentError) << bad;
     EXPECT_EQ(counter.LettersOf(1, 1), 5) << bad;  // the loaded table is kept
   }

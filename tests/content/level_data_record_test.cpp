@@ -1,8 +1,12 @@
 // The level record: text clean-up, parts of a long aya, joined groups, found words, the booking
 // of a win, and what happens when content is missing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -263,6 +267,74 @@ TEST_F(LevelRecord, MissingOrBrokenContentIsRefusedWithoutSideEffects) {
   }
   EXPECT_TRUE(host.currentAyaUpdates.empty());
   EXPECT_TRUE(host.booked.empty());
+}
+
+// The damaged forms of an aya text, as files in an assets folder: each is a content error
+// naming the file, the record holds no words, and nothing is ever booked for it.
+TEST_F(LevelRecord, ADamagedAyaTextIsAContentErrorNamingTheFile) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("hexaya-damaged-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "quran" / "002");
+  auto write = [&](const std::string& path, const std::string& text) {
+    std::ofstream(root / path, std::ios::binary) << text;
+  };
+  // Sura 2 as in the fixture: ayat 3 to 5 are one group.
+  write("quran/002/003", kAya3);
+  write("quran/002/004", kAya4);
+  write("quran/002/005", kAya5);
+  struct Case {
+    const char* what;
+    std::string id;
+    std::string file;                 // the damaged file, named in the error
+    std::optional<std::string> text;  // nullopt: no file; "<dir>": a folder in its place
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing", "002001", "quran/002/001", std::nullopt, "cannot read aya text"},
+      {"empty", "002001", "quran/002/001", "", "is empty"},
+      {"blank", "002001", "quran/002/001", " \n\t  \n", "is empty"},
+      {"a folder", "002001", "quran/002/001", "<dir>", "not a regular file"},
+      {"Latin only", "002001", "quran/002/001", "In the name of God", "no Arabic letter"},
+      {"a lone pause mark", "002001", "quran/002/001", "\u06D6", "no Arabic letter"},
+      {"marks and digits", "002001", "quran/002/001", "\u06DD\u0661\u0662 * \u06D7",
+       "no Arabic letter"},
+      {"one word, none to find", "002001", "quran/002/001", "\u0628\u0650\u0633\u0652\u0645\u0650",
+       "without a word to find"},
+      {"a part without a word", "002001", "quran/002/001", kAya3 + "\n\u0642\u0644 \u06D6",
+       "without a word to find"},
+      {"damaged inside a group", "002004", "quran/002/004", "Latin", "no Arabic letter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root / c.file);
+    if (c.text && *c.text == "<dir>") {
+      fs::create_directories(root / c.file);
+    } else if (c.text) {
+      write(c.file, *c.text);
+    }
+    const engine::Resources resources = engine::Resources::AtFolder(root);
+    engine::Log::Capture log;
+    LevelData level(host, index, ResourceTextLoader(resources), random);
+    EXPECT_FALSE(level.SetUp(c.id));
+    EXPECT_NE(level.contentError.find(c.file), std::string::npos) << level.contentError;
+    EXPECT_NE(level.contentError.find(c.reason), std::string::npos) << level.contentError;
+    EXPECT_TRUE(log.Contains(c.file));
+    EXPECT_TRUE(level.wordsInLevel.empty());
+    level.Save();  // a win can never be booked for it
+    EXPECT_TRUE(host.booked.empty());
+    EXPECT_TRUE(host.currentAyaUpdates.empty());
+    fs::remove_all(root / c.file);
+    if (c.file == "quran/002/004") write(c.file, kAya4);
+  }
+  // The same folder with the texts whole plays.
+  write("quran/002/001", kAya3);
+  const engine::Resources resources = engine::Resources::AtFolder(root);
+  LevelData level(host, index, ResourceTextLoader(resources), random);
+  EXPECT_TRUE(level.SetUp("002001")) << level.contentError;
+  EXPECT_TRUE(level.contentError.empty());
+  EXPECT_FALSE(level.wordsInLevel.empty());
+  fs::remove_all(root);
 }
 
 }  // namespace

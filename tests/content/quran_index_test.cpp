@@ -140,6 +140,11 @@ TEST(QuranIndexLoad, BrokenIndexesAreContentErrorsAndKeepTheOldList) {
            R"({"private_ad":[{"ayat_count":3,"joinAyat":["{\"private_ad\":[]}"]}]})",  // empty
            R"({"private_ad":[{"ayat_count":3,"joinAyat":["{\"private_ad\":[2,1]}"]}]})",
            R"({"private_ad":[{"ayat_count":3,"joinAyat":["{\"private_ad\":[3,4]}"]}]})",
+           // Numbers an int cannot hold are refused before they are converted.
+           R"({"private_ad":[{"sura_num":1e300,"ayat_count":3}]})",
+           R"({"private_ad":[{"sura_num":1,"ayat_count":2.5}]})",
+           R"({"private_ad":[{"sura_num":1,"ayat_count":4294967299}]})",
+           R"({"private_ad":[{"ayat_count":3,"joinAyat":["{\"private_ad\":[1,1e300]}"]}]})",
        }) {
     try {
       index.loadQuranIndexFromText(bad, "quran/quran_index");

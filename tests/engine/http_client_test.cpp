@@ -1,6 +1,6 @@
 // The HTTP client against a real server on 127.0.0.1: downloads and their limits (status,
-// time, size), the scheme allow-list, delivery on the main thread, cancellation, and decoding
-// a downloaded Ogg Vorbis clip in memory.
+// time, size), the scheme allow-list, where redirects may lead, delivery on the main thread,
+// cancellation, and decoding a downloaded Ogg Vorbis clip in memory.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -56,6 +56,8 @@ class HttpClientTest : public ::testing::Test {
     server.Reply("/to-clip", 302, "", "Location: /clip.ogg\r\n");
     server.Reply("/to-file", 302, "", "Location: file:///etc/passwd\r\n");
     server.Reply("/to-ftp", 302, "", "Location: ftp://127.0.0.1/x\r\n");
+    server.Reply("/to-slow", 302, "", "Location: /slow.ogg\r\n");
+    server.Reply("/loop", 307, "", "Location: /loop\r\n");
   }
 
   // One GET with its own client; the response once delivered.
@@ -144,8 +146,10 @@ TEST_F(HttpClientTest, FailuresCarryTheirReasonAndNoBody) {
       {server.Url("/big-declared.ogg"), 200, "larger than 1048576 bytes"},
       {server.Url("/big-streamed.ogg"), 200, "larger than 1048576 bytes"},
       {closed + "/clip.ogg", 0, ""},
-      {server.Url("/to-file"), 302, "rotocol"},  // 'Protocol "file" not supported or disabled'
-      {server.Url("/to-ftp"), 302, "rotocol"},
+      {server.Url("/to-file"), 302, "refused: only http and https"},
+      {server.Url("/to-ftp"), 302, "refused: only http and https"},
+      {server.Url("/loop"), 307, "more than 5 redirects"},
+      {server.Url("/to-slow"), 0, "imed out"},  // the time limit covers the redirects
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -166,6 +170,79 @@ TEST_F(HttpClientTest, FailuresCarryTheirReasonAndNoBody) {
   // Redirects to other schemes were never followed anywhere.
   EXPECT_EQ(server.Requests("/etc/passwd"), 0);
   EXPECT_EQ(server.Requests("/x"), 0);
+}
+
+TEST_F(HttpClientTest, ARedirectIsFollowedOnlyToTheSameHostOrAListedOne) {
+  // The same machine under another name: another host.
+  const std::string elsewhere = "http://localhost:" + std::to_string(server.port());
+  server.Reply("/to-localhost", 302, "", "Location: " + elsewhere + "/other.ogg\r\n");
+  server.Reply("/other.ogg", 200, clip);
+  server.Reply("/to-same", 301, "", "Location: " + server.Url("/clip.ogg") + "\r\n");
+
+  HttpResponse same = Fetch(server.Url("/to-same"), quick);
+  EXPECT_TRUE(same.ok) << same.error;
+
+  Log::Capture log;
+  HttpResponse other = Fetch(server.Url("/to-localhost"), quick);
+  EXPECT_FALSE(other.ok);
+  EXPECT_EQ(other.status, 302);
+  EXPECT_TRUE(other.body.empty());
+  EXPECT_NE(other.error.find("redirect to " + elsewhere + "/other.ogg refused: host localhost"),
+            std::string::npos)
+      << other.error;
+  EXPECT_EQ(server.Requests("/other.ogg"), 0);
+
+  // Listed in the settings, the host is followed (and, the address asked for being on this
+  // machine, so is its loopback address).
+  HttpOptions listed = quick;
+  listed.redirectHosts = {"LocalHost"};
+  HttpResponse allowed = Fetch(server.Url("/to-localhost"), listed);
+  EXPECT_TRUE(allowed.ok) << allowed.error;
+  EXPECT_EQ(allowed.body.size(), clip.size());
+  EXPECT_EQ(server.Requests("/other.ogg"), 1);
+}
+
+TEST(HttpRedirects, TheRuleForTargets) {
+  const std::vector<std::string> hosts{"cdn.example.net", "*.archive.org"};
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* refusal;  // empty: followed
+  } cases[] = {
+      {"https://archive.org/d/1.ogg", "https://archive.org/e/1.ogg", ""},
+      {"https://archive.org/d/1.ogg", "https://ARCHIVE.org:8443/1.ogg", ""},
+      {"http://archive.org/d/1.ogg", "https://archive.org/d/1.ogg", ""},
+      {"https://archive.org/d/1.ogg", "https://ia800.us.archive.org/1.ogg", ""},
+      {"https://archive.org/d/1.ogg", "https://cdn.example.net/1.ogg", ""},
+      {"https://archive.org/d/1.ogg", "http://archive.org/d/1.ogg", "down to http"},
+      {"https://archive.org/d/1.ogg", "ftp://archive.org/1.ogg", "only http and https"},
+      {"https://archive.org/d/1.ogg", "https://evil.example/1.ogg", "host evil.example"},
+      {"https://archive.org/d/1.ogg", "https://archive.org.evil.example/", "neither"},
+      {"https://archive.org/d/1.ogg", "https://notarchive.org/", "neither"},
+      {"https://archive.org/d/1.ogg", "https://x.cdn.example.net/", "neither"},
+      {"https://archive.org/d/1.ogg", "http://169.254.169.254/latest/", "down to http"},
+      {"http://archive.org/d/1.ogg", "http://169.254.169.254/latest/", "host 169.254.169.254"},
+      {"http://archive.org/d/1.ogg", "http://127.0.0.2/", "host 127.0.0.2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    const std::string why = HttpClient::RedirectRefusal(c.from, c.to, hosts);
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(why, "");
+    } else {
+      EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+    }
+  }
+}
+
+TEST(HttpRedirects, NonPublicAddressesAreKnownByTheirRanges) {
+  for (const char* ip : {"127.0.0.1", "127.8.9.10", "10.1.2.3", "172.16.0.1", "172.31.255.255",
+                         "192.168.1.1", "169.254.169.254", "0.0.0.0", "::1", "::", "fe80::1",
+                         "fd00:ec2::254", "fc00::1", "::ffff:127.0.0.1", "::ffff:169.254.1.1"})
+    EXPECT_TRUE(HttpClient::IsNonPublicAddress(ip)) << ip;
+  for (const char* ip : {"8.8.8.8", "172.32.0.1", "172.15.255.255", "192.169.0.1", "169.253.0.1",
+                         "2001:4860::8888", "::ffff:8.8.8.8", "not an address"})
+    EXPECT_FALSE(HttpClient::IsNonPublicAddress(ip)) << ip;
 }
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAddressesAreFetched) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -55,8 +56,8 @@ class TestHttpServer {
   };
 
   TestHttpServer() {
-    if (pipe(stopPipe_) != 0) throw std::runtime_error("pipe");
-    listen_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (pipe2(stopPipe_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int one = 1;
     setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
@@ -186,7 +187,7 @@ class TestHttpServer {
   void AcceptLoop() {
     for (;;) {
       if (!WaitReadable(listen_)) return;
-      int fd = accept(listen_, nullptr, nullptr);
+      int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       std::lock_guard lock(mutex_);
       connections_.emplace_back([this, fd] {
@@ -336,7 +337,7 @@ class TestHttpServer {
 
 // A port on 127.0.0.1 with nothing listening on it (bound, then closed).
 inline int ClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -1,5 +1,6 @@
-// Sound: the silent backend's record of what would have played, and the SDL_mixer backend
-// driven on the dummy audio driver (clips from memory, sources, mute, teardown order).
+// Sound: the silent backend's record of what would have played, the SDL_mixer backend driven
+// on the dummy audio driver (clips from memory, sources, mute, teardown order), and the limits
+// of clips decoded from memory (a small file of hours of silence).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,8 +13,11 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/platform/sdl_audio.h"
+#include "engine/vorbis_decode.h"
+#include "silent_ogg.h"
 
 using namespace engine;
+using testing_audio::MakeSilentOgg;
 
 namespace {
 
@@ -47,7 +51,7 @@ std::vector<uint8_t> Wav(int samples = 2205) {
 TEST(SilentAudioTest, RecordsEveryPlayWithItsSourceAndMute) {
   SilentAudio audio;
   EXPECT_FALSE(audio.audible());
-  std::vector<uint8_t> ogg{'O', 'g', 'g', 'S', 0, 0};
+  std::vector<uint8_t> ogg = MakeSilentOgg({});
   AudioClipPtr button = audio.LoadClipFromMemory(Wav(), "Button");
   AudioClipPtr recitation = audio.LoadClipFromMemory(ogg, "002255");
   ASSERT_TRUE(button && recitation);
@@ -105,6 +109,109 @@ TEST(SilentAudioTest, DataThatNoBackendCouldDecodeIsRefusedAlike) {
   EXPECT_EQ(clip->name(), path.stem().string());
 }
 
+// Counts what the decoder hands on.
+struct CountingSink : PcmSink {
+  bool Begin(const VorbisFormat& f, std::string*) override {
+    began = true;
+    format = f;
+    return true;
+  }
+  bool Write(const int16_t* samples, size_t n, std::string*) override {
+    for (size_t i = 0; i < n * size_t(format.channels); ++i) loud = loud || samples[i] != 0;
+    frames += n;
+    return true;
+  }
+  bool began = false;
+  VorbisFormat format;
+  size_t frames = 0;
+  bool loud = false;
+};
+
+TEST(ClipLimitsTest, AShortClipDecodesWhole) {
+  for (auto [rate, channels] : {std::pair{8000, 1}, std::pair{44100, 2}}) {
+    SCOPED_TRACE(rate);
+    CountingSink sink;
+    VorbisFormat format;
+    std::string error;
+    ASSERT_TRUE(DecodeVorbis(MakeSilentOgg({rate, channels, 3.0}), ClipLimits{}, kMixFormat, sink,
+                             &format, &error))
+        << error;
+    EXPECT_EQ(format.rate, rate);
+    EXPECT_EQ(format.channels, channels);
+    EXPECT_NEAR(double(format.declaredFrames), 3.0 * rate, 0.05 * rate);
+    EXPECT_NEAR(double(sink.frames), 3.0 * rate, 0.05 * rate);
+    EXPECT_FALSE(sink.loud);
+  }
+}
+
+TEST(ClipLimitsTest, ALongOrLargeClipIsRefusedFromItsHeaderBeforeDecoding) {
+  struct Case {
+    const char* what;
+    testing_audio::SilentOgg ogg;
+    ClipLimits limits;
+    const char* reason;
+  } cases[] = {
+      // A valid file of about a hundred kilobytes that decodes to gigabytes.
+      {"four hours", {8000, 1, 4 * 3600.0}, {}, "declares 240.0 minutes, more than the 15.0"},
+      {"past the minutes", {8000, 1, 20.0}, {10, 200u << 20}, "declares 0.3 minutes"},
+      // 20 s of 8 kHz mono played as 44.1 kHz stereo: 3.4 MB.
+      {"past the bytes", {8000, 1, 20.0}, {900, 1u << 20}, "declares 3 MB of samples, more than 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = MakeSilentOgg(c.ogg);
+    if (c.ogg.seconds > 3600) {
+      EXPECT_LT(bytes.size(), 1u << 20);
+    }
+    CountingSink sink;
+    std::string error;
+    EXPECT_FALSE(DecodeVorbis(bytes, c.limits, kMixFormat, sink, nullptr, &error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_FALSE(sink.began);
+    EXPECT_EQ(sink.frames, 0u);
+  }
+}
+
+TEST(ClipLimitsTest, AStreamHoldingMoreThanItDeclaresStopsAtTheLimit) {
+  // 30 s of sound whose granule positions claim 3 s: the header check passes.
+  std::vector<uint8_t> bytes = MakeSilentOgg({8000, 1, 30.0, 3.0});
+  const ClipLimits limits{10, 200u << 20};
+  CountingSink sink;
+  VorbisFormat format;
+  std::string error;
+  EXPECT_FALSE(DecodeVorbis(bytes, limits, kMixFormat, sink, &format, &error));
+  EXPECT_NEAR(double(format.declaredFrames), 3.0 * 8000, 0.1 * 8000);
+  EXPECT_NE(error.find("holds more than 0.2 minutes"), std::string::npos) << error;
+  EXPECT_NE(error.find("decoding stopped"), std::string::npos) << error;
+  EXPECT_TRUE(sink.began);
+  EXPECT_LE(sink.frames, size_t(10 * 8000));
+  EXPECT_GT(sink.frames, size_t(9 * 8000));
+}
+
+TEST(ClipLimitsTest, DataThatIsNoVorbisStreamIsRefused) {
+  std::vector<uint8_t> good = MakeSilentOgg({});
+  std::vector<uint8_t> cut(good.begin(), good.begin() + 60);
+  std::vector<uint8_t> junk{'O', 'g', 'g', 'S', 0, 0};
+  for (const auto* bytes : {&cut, &junk}) {
+    CountingSink sink;
+    std::string error;
+    EXPECT_FALSE(DecodeVorbis(*bytes, ClipLimits{}, kMixFormat, sink, nullptr, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(sink.frames, 0u);
+  }
+}
+
+TEST(SilentAudioTest, AClipPastTheLimitsIsRefusedAsWithSound) {
+  SilentAudio audio;
+  Log::Capture log;
+  EXPECT_EQ(audio.LoadClipFromMemory(MakeSilentOgg({8000, 1, 4 * 3600.0}), "002255"), nullptr);
+  EXPECT_TRUE(log.Contains("002255: the stream declares 240.0 minutes"));
+  audio.memoryClipLimits.maxSeconds = 10;
+  EXPECT_EQ(audio.LoadClipFromMemory(MakeSilentOgg({8000, 1, 30.0, 3.0}), "002256"), nullptr);
+  EXPECT_TRUE(log.Contains("002256: the stream holds more than"));
+  EXPECT_NE(audio.LoadClipFromMemory(MakeSilentOgg({8000, 1, 5.0}), "002257"), nullptr);
+}
+
 // The dummy driver gives a device without a sound card (an SDL_AUDIODRIVER already set wins).
 class MixerAudioTest : public ::testing::Test {
  protected:
@@ -137,6 +244,25 @@ TEST_F(MixerAudioTest, PlaysClipsFromMemoryOnSources) {
   EXPECT_EQ(audio->LoadClipFromMemory({}, "nothing"), nullptr);
   EXPECT_EQ(audio->LoadClip("/no/such/file.ogg"), nullptr);
   EXPECT_TRUE(log.Contains("junk"));
+}
+
+TEST_F(MixerAudioTest, OggClipsAreDecodedWithinTheLimits) {
+  AudioClipPtr shortClip = audio->LoadClipFromMemory(MakeSilentOgg({22050, 1, 2.0}), "short");
+  ASSERT_NE(shortClip, nullptr);
+  auto voice = audio->CreateSource("voice");
+  voice->clip = shortClip;
+  voice->Play();
+  EXPECT_TRUE(voice->IsPlaying());
+  voice->Stop();
+
+  Log::Capture log;
+  // Twenty minutes of silence, 80 KB as a download, would be 211 MB of samples.
+  EXPECT_EQ(audio->LoadClipFromMemory(MakeSilentOgg({8000, 1, 20 * 60.0}), "long"), nullptr);
+  EXPECT_TRUE(log.Contains("long: the stream declares 20.0 minutes"));
+  audio->memoryClipLimits = {10, 200u << 20};
+  EXPECT_EQ(audio->LoadClipFromMemory(MakeSilentOgg({8000, 1, 30.0, 3.0}), "lying"), nullptr);
+  EXPECT_TRUE(log.Contains("lying: the stream holds more than"));
+  EXPECT_NE(audio->LoadClipFromMemory(MakeSilentOgg({8000, 1, 5.0}), "fits"), nullptr);
 }
 
 TEST_F(MixerAudioTest, ClipsAndSourcesMayOutliveTheAudioObject) {

@@ -1,11 +1,12 @@
 // Opening web addresses: which addresses pass, what the launcher is given, and that a real
 // launch runs the program itself with the address as one argument, never through a shell.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
@@ -130,9 +131,11 @@ TEST(SpawnLauncher, StartsTheProgramWithoutAShell) {
 
   std::string error;
   ASSERT_TRUE(engine::SpawnLauncher()({"touch", odd.string()}, &error)) << error;
-  int status = 0;
-  ASSERT_GT(waitpid(-1, &status, 0), 0);  // the child is ours to wait for here
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // The launcher reaps the child itself; the file it made says it ran (the limit only guards
+  // against hanging).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!fs::exists(odd) && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
   EXPECT_TRUE(fs::exists(odd));
   EXPECT_FALSE(fs::exists(dir / "pwned"));

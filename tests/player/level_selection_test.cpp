@@ -43,6 +43,11 @@ struct FakeHost : LevelSelectionHost {
   void HideAfterWait(const std::string& id) override { calls.push_back("hideAfterWait " + id); }
   void ShowScreen(const std::string& id) override { calls.push_back("screen " + id); }
   void DisablePlayButton() override { playButtonDisabled = true; }
+  std::set<std::string> damaged;  // levels whose set-up fails
+  bool LevelIsPlayable() const override {
+    return setUps.empty() || !damaged.contains(std::get<0>(setUps.back()));
+  }
+  void TellLevelSkipped(const std::string& level) override { calls.push_back("told " + level); }
 };
 
 content::QuranIndex TestIndex() {
@@ -252,6 +257,39 @@ TEST_F(Selection, StartingALevelSetsItUpAndShowsTheGame) {
   host.canShowMotivation = false;  // snoozed after a purchase
   selection.PlayGameLastLevel(false);
   EXPECT_EQ(host.data.motivationMessageParams->levelPassed, 0);
+}
+
+TEST_F(Selection, ALevelWithDamagedContentIsSkippedWithoutCountingAnAdvance) {
+  struct Case {
+    const char* what;
+    std::string current;
+    bool random, fromList;
+    std::string after;  // the position afterwards
+  } cases[] = {
+      {"sequential", "002002", false, false, "002003"},
+      {"the last of a sura", "002003", false, false, "003001"},
+      {"inside a group", "001002", false, false, "001004"},  // past the group 2-3
+      {"picked from the list", "004002", true, true, "004003"},
+      {"drawn in random play", "004002", true, false, "004002"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host = FakeHost{};
+    Select(Ranges::FQ, c.current, c.current);
+    host.data.randomLevels = c.random;
+    host.calls.clear();
+    // Every level is damaged here, whichever is drawn.
+    for (const auto& id : selection.currentRangeAyatArray()) host.damaged.insert(id);
+    host.damaged.insert(c.current);
+    selection.PlayGameLastLevel(c.fromList);
+    ASSERT_EQ(host.setUps.size(), 1u);
+    const std::string level = LastSetUp();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"told " + level, "screen menu"}));
+    EXPECT_FALSE(host.playButtonDisabled);
+    EXPECT_EQ(Progress().current, c.after);
+    EXPECT_EQ(host.data.ProgressEarnReward, 0);
+    EXPECT_GE(host.saves, 2);
+  }
 }
 
 TEST_F(Selection, WithoutNetworkALevelStartsAllTheSame) {

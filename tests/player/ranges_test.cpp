@@ -105,6 +105,8 @@ TEST(RangesConfiguration, BrokenTextsAreRefusedWithTheirReason) {
       {"reversed", R"({"FQ":{"suraList":[2,1]},)" + rest + "}", "range FQ: suraList"},
       {"beyond index", R"({"FQ":{"suraList":[1,3]},)" + rest + "}", "range FQ: suraList"},
       {"wrong type", R"({"FQ":{"suraList":"1-2"},)" + rest + "}", "range FQ"},
+      {"fraction", R"({"FQ":{"suraList":[1.5,2]},)" + rest + "}", "suraList[0]: expected a whole"},
+      {"huge", R"({"FQ":{"suraList":[1,1e300]},)" + rest + "}", "number out of range"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -210,6 +210,15 @@ TEST(SoundConfigTest, UnusableValuesAreLoggedAndKeepTheirDefaults) {
       {R"({"recitation":{"baseAddress":42}})", "baseAddress"},
       {R"({"recitation":{"timeoutSeconds":-1, "connectTimeoutSeconds":"x"}})", "timeoutSeconds"},
       {R"({"recitation":{"maxClipBytes":0}})", "maxClipBytes"},
+      // Huge numbers are refused before any conversion, not turned into a cap of 0 or a 1 ms
+      // timeout.
+      {R"({"recitation":{"maxClipBytes":1e300}})", "\"maxClipBytes\": number out of range"},
+      {R"({"recitation":{"redirectHosts":"*.archive.org"}})", "redirectHosts"},
+      {R"({"recitation":{"redirectHosts":["ok.org", "bad host"]}})", "redirectHosts"},
+      {R"({"recitation":{"redirectHosts":["a..b"]}})", "redirectHosts"},
+      {R"({"recitation":{"maxClipBytes":0.5}})", "\"maxClipBytes\": expected a whole number"},
+      {R"({"recitation":{"timeoutSeconds":1e300}})", "\"timeoutSeconds\": number out of range"},
+      {R"({"recitation":{"connectTimeoutSeconds":1e300}})", "\"connectTimeoutSeconds\": number"},
       {R"({"music":"../../etc/passwd"})", "music"},
       {R"({"music":"/abs/music.ogg"})", "music"},
       {R"({"soundClipInfors":{"id":"Button"}})", "not a list"},
@@ -223,6 +232,7 @@ TEST(SoundConfigTest, UnusableValuesAreLoggedAndKeepTheirDefaults) {
     EXPECT_EQ(got.recitation.http.totalTimeoutSeconds, d.recitation.http.totalTimeoutSeconds);
     EXPECT_EQ(got.recitation.http.connectTimeoutSeconds, d.recitation.http.connectTimeoutSeconds);
     EXPECT_EQ(got.recitation.http.maxBodyBytes, d.recitation.http.maxBodyBytes);
+    EXPECT_EQ(got.recitation.http.redirectHosts, d.recitation.http.redirectHosts);
     EXPECT_EQ(got.music, d.music);
     EXPECT_EQ(got.soundClipInfors.size(), d.soundClipInfors.size());
   }
@@ -233,7 +243,8 @@ TEST(SoundConfigTest, UnusableValuesAreLoggedAndKeepTheirDefaults) {
       R"({"soundClipInfors":[{"id":"a","audioClip":"sounds/a.ogg","clipVolume":0.5},
           {"id":"b","audioClip":"../b.ogg"},{"id":"","audioClip":"sounds/c.ogg"},
           {"audioClip":"sounds/d.ogg"},{"id":"e","audioClip":"sounds/e.ogg"}],
-          "recitation":{"baseAddress":"http://127.0.0.1:1/r/","timeoutSeconds":0.25}})",
+          "recitation":{"baseAddress":"http://127.0.0.1:1/r/","timeoutSeconds":0.25,
+                        "redirectHosts":["cdn.example.org","*.example.net"]}})",
       "sound.json");
   ASSERT_EQ(got.soundClipInfors.size(), 2u);
   EXPECT_EQ(got.soundClipInfors[0].id, "a");
@@ -243,6 +254,16 @@ TEST(SoundConfigTest, UnusableValuesAreLoggedAndKeepTheirDefaults) {
   EXPECT_TRUE(log.Contains("effect 3"));
   EXPECT_EQ(got.recitation.baseAddress, "http://127.0.0.1:1/r/");
   EXPECT_DOUBLE_EQ(got.recitation.http.totalTimeoutSeconds, 0.25);
+  EXPECT_EQ(got.recitation.http.redirectHosts,
+            (std::vector<std::string>{"cdn.example.org", "*.example.net"}));
+
+  // A volume outside 0..1 keeps the default.
+  got = screens::ParseSoundConfig(
+      R"({"soundClipInfors":[{"id":"a","audioClip":"sounds/a.ogg","clipVolume":1e300}]})",
+      "sound.json");
+  ASSERT_EQ(got.soundClipInfors.size(), 1u);
+  EXPECT_FLOAT_EQ(got.soundClipInfors[0].clipVolume, 1.0f);
+  EXPECT_TRUE(log.Contains("\"clipVolume\": number out of range"));
 }
 
 TEST(SoundConfigTest, AMissingDocumentGivesTheBuiltInSettings) {

@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/silent_ogg.h"
 #include "player/data_in_game.h"
 #include "screens/SoundManager.h"
 
@@ -50,11 +51,11 @@ class RecitationTest : public ::testing::Test {
     Build(server.Url("/r/"), /*timeoutSeconds=*/0.3);
   }
 
-  void Build(const std::string& base, double timeoutSeconds) {
+  void Build(const std::string& base, double timeoutSeconds, size_t maxBodyBytes = 256 * 1024) {
     SoundConfig config = screens::LoadSoundConfig(engine::Resources::AtFolder(AssetsRoot()));
     config.recitation.baseAddress = base;
     config.recitation.http.totalTimeoutSeconds = timeoutSeconds;
-    config.recitation.http.maxBodyBytes = 256 * 1024;
+    config.recitation.http.maxBodyBytes = maxBodyBytes;
     object = scene.CreateObject("SoundManager");
     manager = object->AddComponent<SoundManager>(audio, config);
     manager->dataInGame = &data;
@@ -154,6 +155,29 @@ TEST_F(RecitationTest, AFailedDownloadIsLoggedAndNothingPlays) {
     EXPECT_FALSE(audio.played().empty());
     audio.ClearPlayed();
   }
+}
+
+TEST_F(RecitationTest, AClipOfHoursOfSilenceIsRefusedBeforeItIsDecoded) {
+  // A valid file under the download cap (under a megabyte) that decodes to gigabytes.
+  const std::string hours = testing_audio::SilentOggText({8000, 1, 4 * 3600.0});
+  object->Destroy();
+  scene.Frame(kFrame);
+  Build(server.Url("/r/"), 5, screens::RecitationSettings{}.http.maxBodyBytes);
+  ASSERT_LT(hours.size(), manager->recitation().http.maxBodyBytes);
+  server.Reply("/r/005001.ogg", 200, hours);
+  engine::Log::Capture log;
+  manager->LoadAyatSequence({"005001"});
+  const std::string url = server.Url("/r/005001.ogg");
+  ASSERT_TRUE(PumpUntil([&] { return log.Contains("recitation " + url); }));
+  EXPECT_TRUE(log.Contains("not a playable"));
+  EXPECT_TRUE(log.Contains("declares 240.0 minutes"));
+  EXPECT_TRUE(RecitedClips().empty());
+  EXPECT_EQ(manager->myClip, nullptr);
+  // A clip of a few minutes from the same archive still plays.
+  server.Reply("/r/005002.ogg", 200, testing_audio::SilentOggText({8000, 1, 180.0}));
+  manager->LoadAyatSequence({"005002"});
+  ASSERT_TRUE(PumpUntil([&] { return Recited(); }));
+  EXPECT_EQ(RecitedClips(), std::vector<std::string>{"005002"});
 }
 
 TEST_F(RecitationTest, AnUnreachableOrRefusedArchiveIsLoggedAndNothingPlays) {
