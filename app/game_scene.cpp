@@ -491,20 +491,25 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     silentAudio_ = std::make_unique<engine::SilentAudio>();
     setup_.audio = silentAudio_.get();
   }
-  auto* sound =
-      managers->AddChild("SoundManager")
-          ->AddComponent<screens::SoundManager>(*setup_.audio, screens::LoadSoundConfig(resources));
+  screens::SoundConfig soundConfig = screens::LoadSoundConfig(resources);
+  soundConfig.recitation.cacheDir = setup_.services.recitationCacheDir;
+  auto* sound = managers->AddChild("SoundManager")
+                    ->AddComponent<screens::SoundManager>(*setup_.audio, std::move(soundConfig));
   objects_.sound = sound;
   gm->sound = sound;
-  // The win popup's listen button; the next level's set-up stops the recitation again. The
-  // recitations are fetched, so without a network the player is told instead.
-  win->onListen = [this](const std::vector<std::string>& ayatIds) {
-    if (!setup_.network->IsReachable()) {
-      ShowPopup(kInternetPopup);
-      HideAfterWait(kInternetPopup);
-      return;
-    }
-    if (auto* s = objects_.sound) s->LoadAyatSequence(ayatIds);
+  // The win popup's listen button; the next level's set-up stops the recitation again. A
+  // recitation not kept from an earlier listen is fetched, so without a network the player is
+  // told instead.
+  auto tellNoNetwork = [this] {
+    ShowPopup(kInternetPopup);
+    HideAfterWait(kInternetPopup);
+  };
+  sound->onNetworkFailure = tellNoNetwork;
+  win->onListen = [this, tellNoNetwork](const std::vector<std::string>& ayatIds) {
+    auto* s = objects_.sound;
+    const bool kept = s && !ayatIds.empty() && s->IsRecitationCached(ayatIds.front());
+    if (!kept && !setup_.network->IsReachable()) return tellNoNetwork();
+    if (s) s->LoadAyatSequence(ayatIds);
   };
   settings->muteSource = [this](bool effects) {
     if (auto* s = objects_.sound) s->MuteSource(effects);

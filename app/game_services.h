@@ -40,6 +40,8 @@ struct ServicesSetup {
   services::MessagingSource* messaging = nullptr;
   // The upload address; none: the one of services.json.
   std::optional<std::string> uploadUrl;
+  // Where recitations are kept for offline listening; empty: not kept.
+  std::filesystem::path recitationCacheDir;
 };
 
 class GameServices : public level::LevelAnalytics {

@@ -71,6 +71,7 @@ int Run(hexaya::AppContext& app) {
                                         o.headless ? &headlessNetwork : nullptr};
   sessionSetup.services.configUrl = o.configUrl;
   sessionSetup.services.analyticsDir = app.paths.stateDir;
+  sessionSetup.services.recitationCacheDir = app.paths.cacheDir / "recitation";
   hexaya::GameSession session(sessionSetup);  // outlives the scene
   {
     engine::Scene scene;

@@ -15,6 +15,8 @@
 #include "screens/AdvacedSettings.h"
 #include "screens/SettingsPopup.h"
 #include "screens/ShareHelper.h"
+#include "screens/SoundManager.h"
+#include "screens/WinPopup.h"
 #include "services/HttpsConfigSource.h"
 #include "services/StartupSequence.h"
 #include "services/messaging_source.h"
@@ -278,6 +280,51 @@ TEST_F(ServicesGameTest, SettingsHelpsAndSharesAreReportedAsThePlayerActs) {
             (std::vector<services::AnalyticsParams>{{{"where", "settings"}, {"path", path}}}));
   EXPECT_EQ(recorder.Of("EnterPage").back(), (services::AnalyticsParams{{"pageName", "Game"}}));
   run->session.services().analytics.RemoveSink(&recorder);
+}
+
+TEST_F(ServicesGameTest, WithoutANetworkAKeptRecitationPlaysAndAnotherOneIsToldAbout) {
+  hexaya::ServicesSetup setup;
+  setup.recitationCacheDir = dir / "cache" / "recitation";
+  auto run = Start(setup);
+  run->ToMenu();
+  ASSERT_TRUE(run->driver->PressPlay());
+  ASSERT_TRUE(run->driver->PlayLevel().won);
+  auto* win = run->session.objects().win;
+  auto* sound = run->session.objects().sound;
+  ASSERT_TRUE(run->driver->PopupShowing("win"));
+  const std::vector<std::string> ayat = run->session.GetCurrentLevelData()->ayatSequence;
+  ASSERT_FALSE(ayat.empty());
+  run->network.Set(false);
+  run->driver->Frames(40);  // the popup has come in
+  auto Recited = [&] {
+    std::vector<std::string> out;
+    for (const auto& p : run->audio.played())
+      if (p.source == "audioSource") out.push_back(p.clip);
+    return out;
+  };
+
+  run->driver->Tap(win->listenButton->gameObject());
+  run->driver->Frames(2);
+  EXPECT_TRUE(run->driver->PopupShowing("internet"));
+  EXPECT_TRUE(Recited().empty());
+
+  // The same recitation kept from an earlier listen plays without a network.
+  ASSERT_NE(sound->recitationCache(), nullptr);
+  std::ifstream in(engine::Resources::Default().root() / "sounds" / "hint_used.ogg",
+                   std::ios::binary);
+  ASSERT_TRUE(sound->recitationCache()->Store(
+      screens::SoundManager::CacheName(sound->RecitationAddress(ayat.front())),
+      std::string(std::istreambuf_iterator<char>(in), {})));
+  run->driver->RunUntil([&] { return !run->driver->PopupShowing("internet"); }, 10);
+  run->driver->Frames(40);  // the message has faded out
+  run->driver->Tap(win->listenButton->gameObject());
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Recited().empty() && std::chrono::steady_clock::now() < limit) {
+    run->driver->Frames(1);
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(Recited(), std::vector<std::string>{ayat.front()});
+  EXPECT_FALSE(run->driver->PopupShowing("internet"));
 }
 
 }  // namespace
