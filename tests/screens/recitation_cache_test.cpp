@@ -180,6 +180,7 @@ TEST_F(RecitationCacheTest, StoppingWhileAKeptClipIsReadPlaysNothingLate) {
   audio.ClearPlayed();
   manager->LoadAyatSequence({"002255"});
   manager->StopAyaSound();  // a new level was set up
+  audio.ClearPlayed();      // a read done at once may have started it: it was stopped
   for (int i = 0; i < 30; ++i) scene.Frame(kFrame);
   EXPECT_FALSE(manager->audioSource->IsPlaying());
   EXPECT_TRUE(audio.played().empty());
