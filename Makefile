@@ -3,6 +3,10 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs in `make fuzz`, and how many run at once (one worker each).
+FUZZ_SECONDS  ?= 60
+FUZZ_PARALLEL ?= 3
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
@@ -13,11 +17,12 @@ PACKAGES = build-essential cmake pkg-config git \
   libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-hosny-amiri fonts-noto-core fonts-lemonada \
   xdg-utils desktop-file-utils appstream dpkg-dev \
-  python3 xvfb xdotool clang-format
+  python3 xvfb xdotool clang-format \
+  clang libclang-rt-14-dev
 # npm fetches the verse source for the content check; any npm on the PATH will do.
 PACKAGES += $(shell command -v npm >/dev/null 2>&1 || echo npm)
 
-.PHONY: deps configure build run test test-plain test-asan bench format check clean install package
+.PHONY: deps configure build run test test-plain test-asan test-fuzz fuzz fuzz-build bench format check clean install package
 
 deps:
 	@./scripts/install-deps.sh $(PACKAGES)
@@ -31,7 +36,7 @@ build: configure
 run: build
 	./$(BUILD)/app/hexaya
 
-test: deps check test-plain test-asan
+test: deps check test-plain test-asan test-fuzz
 
 # Tests never open a real window or sound device; fontconfig's process-lifetime allocations are
 # not leaks of ours.
@@ -46,6 +51,20 @@ test-asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHEXAYA_SANITIZE=ON -DHEXAYA_WERROR=ON -DHEXAYA_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) -LE no-asan
+
+# The fuzz targets (fuzz/): clang with libFuzzer and both sanitizers, in a build folder of their
+# own. `make fuzz` runs each for FUZZ_SECONDS; `make test` runs each for 10 s.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHEXAYA_FUZZ=ON -DHEXAYA_TESTS=OFF -DHEXAYA_BENCH=OFF \
+	  -DHEXAYA_WERROR=ON $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+fuzz: fuzz-build
+	fuzz/run.sh -b $(FUZZ_BUILD) -s $(FUZZ_SECONDS) -p $(FUZZ_PARALLEL)
+
+test-fuzz:
+	$(MAKE) fuzz FUZZ_SECONDS=10
 
 # make install PREFIX=/some/where: the game, its content, desktop entry, icons and metainfo.
 PREFIX ?= /usr/local
@@ -71,4 +90,4 @@ check:
 	$(SOURCES) | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

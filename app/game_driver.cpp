@@ -62,7 +62,7 @@ bool GameDriver::ReachMenu(float maxSeconds) {
   return RunUntil(
       [&] {
         if (PopupShowing(kNoticePopup) && o.noticeOk) {
-          Tap(o.noticeOk->gameObject());
+          CloseNotice();
           return false;
         }
         if (CurrentScreen() == kOnboardingScreen && o.onboardingStart) {
@@ -87,7 +87,19 @@ bool GameDriver::PressPlay(float maxSeconds) {
   return RunUntil([&] { return CurrentScreen() == kGameScreen && gm->Play(); }, maxSeconds);
 }
 
+void GameDriver::CloseNotice() {
+  const GameSceneObjects& o = session_.objects();
+  // Messages come one after another; a few at most.
+  for (int i = 0; i < 8 && PopupShowing(kNoticePopup) && o.noticeOk; ++i) {
+    bot_.RunFor(kPopupOpenSeconds);  // its button zooms in with the card
+    Tap(o.noticeOk->gameObject());
+    RunUntil([&] { return !PopupShowing(kNoticePopup); }, 5);
+    bot_.RunFor(kPopupOpenSeconds);  // it fades out, and the next one comes
+  }
+}
+
 level::LevelBot::Result GameDriver::PlayLevel(float maxSeconds) {
+  CloseNotice();
   level::LevelBot::Options options;
   options.dt = dt_;
   options.maxSeconds = maxSeconds;
@@ -98,6 +110,8 @@ bool GameDriver::PressNext(float maxSeconds) {
   const GameSceneObjects& o = session_.objects();
   // The popup zooms in; a finger waits until its buttons are there.
   bot_.RunFor(kPopupOpenSeconds);
+  // A notice (a save that failed, say) may lie over the popup: a tap takes it away.
+  CloseNotice();
   if (!o.win || !o.win->nextLevelButton) return false;
   const content::LevelData* before = session_.GetCurrentLevelData();
   Tap(o.win->nextLevelButton->gameObject());
@@ -148,6 +162,7 @@ SolveAllSummary RunSolveAll(engine::Scene& scene, GameSession& session,
     out.gameSeconds = scene.time().time - gameStart;
     out.frames = driver.bot().frames();
     if (session.HasData()) out.hilals = session.GetDataInGame().hilals;
+    out.saveErrors = session.saveErrors();
     return out;
   };
   if (!driver.WaitForStart()) {
@@ -178,11 +193,14 @@ SolveAllSummary RunSolveAll(engine::Scene& scene, GameSession& session,
     if (out.firstLevel.empty()) out.firstLevel = id;
     out.lastLevel = id;
     ++out.levelsPlayed;
+    const size_t unbookedBefore = session.failedBookings().size();
     const level::LevelBot::Result result = driver.PlayLevel();
     if (result.won) {
       ++out.levelsWon;
       if (const content::LevelData* level = session.GetCurrentLevelData())
         out.lettersCredited += level->lettersCount;
+      if (session.failedBookings().size() > unbookedBefore)
+        out.failures.push_back({id, "won, but the win could not be booked (kept to book later)"});
     } else {
       out.failures.push_back({id, result.failure});
       // Unbooked: the reading position moves on by hand.
@@ -216,6 +234,7 @@ std::string SummaryJson(const SolveAllSummary& s) {
   j["levels_played"] = s.levelsPlayed;
   j["failures"] = nlohmann::ordered_json::array();
   for (const auto& f : s.failures) j["failures"].push_back({{"id", f.id}, {"why", f.why}});
+  j["save_errors"] = s.saveErrors;
   j["letters_credited"] = s.lettersCredited;
   j["hilals"] = s.hilals;
   j["difficulty"] = s.difficulty;

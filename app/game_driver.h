@@ -29,11 +29,14 @@ class GameDriver {
   bool ReachMenu(float maxSeconds = 30);
   // Presses the menu's play button and waits for a level on the game screen.
   bool PressPlay(float maxSeconds = 10);
-  // Solves the level in play until the win popup shows.
+  // Closes a message the game shows (about saving, say), then solves the level in play until
+  // the win popup shows.
   level::LevelBot::Result PlayLevel(float maxSeconds = 900);
-  // Presses the win popup's next button, closes the motivation message that may follow it,
-  // and waits for the next level on the game screen.
+  // Closes a notice that may lie over the win popup, presses its next button, closes the
+  // motivation message that may follow it, and waits for the next level on the game screen.
   bool PressNext(float maxSeconds = 10);
+  // Presses the notice's button when it shows and waits until it has gone.
+  void CloseNotice();
 
   void Tap(const engine::SceneObject& o);
   void Frames(int n);
@@ -73,6 +76,9 @@ struct SolveAllSummary {
     std::string why;
   };
   std::vector<Failure> failures;
+  // Saves of the state and win bookings that did not reach the disk (the levels whose booking
+  // failed are among the failures too).
+  int saveErrors = 0;
   int64_t lettersCredited = 0;
   int64_t hilals = 0;  // the saved counter at the end
   std::string firstLevel, lastLevel;

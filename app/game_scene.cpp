@@ -2,7 +2,10 @@
 // selection, menu and win, settings and levels) · Build.
 #include "app/game_scene.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <utility>
 
 #include "app/scene_screens.h"
 #include "boosters/BoosterManager.h"
@@ -13,6 +16,7 @@
 #include "engine/share.h"
 #include "level/GameManager.h"
 #include "level/GameScreenBuilder.h"
+#include "player/pending_bookings.h"
 #include "screens/AdvacedSettings.h"
 #include "screens/LevelsScreenObj.h"
 #include "screens/MenuScreenObj.h"
@@ -96,7 +100,8 @@ engine::Vec2 CanvasCentre(const SceneObject& o) {
 }
 
 GameSession::GameSession(GameSessionSetup setup)
-    : setup_(std::move(setup)), lastGood_(setup_.dataDir / player::SavedState::kLastGoodFileName) {
+    : setup_(std::move(setup)),
+      lastGood_(setup_.dataDir / player::SavedState::kLastGoodFileName, setup_.fileOps) {
   if (!setup_.network) {
     ownNetwork_ = std::make_unique<engine::SystemNetworkReachability>();
     setup_.network = ownNetwork_.get();
@@ -165,18 +170,78 @@ void GameSession::RefreshBoosterLabels() {
 void GameSession::ShowFirstScreen(bool onboarding) {
   if (auto* s = objects_.screens) s->Show(onboarding ? kOnboardingScreen : s->homeScreenId);
   ShowRecoveryNotice();
+  canTell_ = true;
+  for (const std::string& m : std::exchange(toTell_, {})) Tell(m);
 }
 
 void GameSession::ShowRecoveryNotice() {
   std::optional<player::RecoveryNotice> notice = saved_->TakeRecoveryNotice();
   if (!notice) return;
-  engine::Log::Warning(std::string(kTag) + "told the player: " + notice->message +
-                       " (the unreadable state is kept at " + notice->keptAt + ")");
+  engine::Log::Warning(std::string(kTag) + "the unreadable state is kept at " + notice->keptAt);
   noticeShown_ = notice->message;
+  Tell(notice->message);
+}
+
+void GameSession::Tell(const std::string& message) {
+  if (!canTell_) {
+    toTell_.push_back(message);
+    return;
+  }
+  engine::Log::Warning(std::string(kTag) + "told the player: " + message);
+  told_.push_back(message);
+  PopUpFrameWork::Popup* popup =
+      objects_.popups ? objects_.popups->GetPopupById(kNoticePopup) : nullptr;
+  // One message at a time: the next waits until this one is closed.
+  if (popup && (popup->isShowing || !waiting_.empty())) {
+    waiting_.push_back(message);
+    return;
+  }
+  ShowNotice(message);
+}
+
+void GameSession::ShowNotice(const std::string& message) {
   if (SceneObject* o = objects_.noticeText)
-    if (auto* box = o->GetComponent<engine::TextBox>())
-      engine::SetArabicText(*box, notice->message);
-  ShowPopup(kNoticePopup);
+    if (auto* box = o->GetComponent<engine::TextBox>()) engine::SetArabicText(*box, message);
+  auto* popups = objects_.popups;
+  if (!popups) return;
+  popups->Show(kNoticePopup, {}, [this](bool, const PopUpFrameWork::PopupData&) {
+    // Shown again only once this one has faded out.
+    if (!waiting_.empty() && objects_.popups) objects_.popups->StartRoutine(ShowNextNotice());
+  });
+}
+
+engine::Routine GameSession::ShowNextNotice() {
+  PopUpFrameWork::Popup* popup =
+      objects_.popups ? objects_.popups->GetPopupById(kNoticePopup) : nullptr;
+  co_await engine::WaitSeconds{(popup ? popup->animDuration : 0.3f) + 0.05f};
+  if (waiting_.empty()) co_return;
+  const std::string next = waiting_.front();
+  waiting_.erase(waiting_.begin());
+  ShowNotice(next);
+}
+
+void GameSession::OnStateRead(player::DataInGame& data) {
+  if (std::optional<player::DatabaseDamage> damage = db_->TakeDamage()) {
+    bool historyBack = !damage->salvaged.empty();
+    if (!historyBack && selection_) {
+      // Nothing readable was left: the reading positions tell what was read in order.
+      const auto rows = player::HistoryFromPositions(data, selection_->rangesData, index_);
+      historyBack = !rows.empty() && db_->RestoreHistory(rows);
+    }
+    notices_.DatabaseRebuilt(historyBack);
+  }
+  player::BookPending(*db_, data);
+}
+
+void GameSession::BookWin(int sura, int aya) {
+  const bool booked = HasData() ? player::BookWin(*db_, saved_->GetDataInGame(), sura, aya)
+                                : db_->addAyaProgress(sura, aya);
+  if (!booked) {
+    ++saveErrors_;
+    failedBookings_.push_back(content::QuranIndex::PosToId(sura, aya));
+    notices_.SaveFailed();
+  }
+  notices_.LevelWon();
 }
 
 void GameSession::SetUpSound(bool, bool) {
@@ -373,6 +438,11 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     return fail(std::string("the first-play record cannot be read: ") + e.what());
   }
   db_ = std::make_unique<player::SqliteHelper>(setup_.dataDir, index_);
+  // The kill test slows the first fill down so that its kills can land inside it.
+  if (const char* pause = std::getenv("HEXAYA_FILL_PAUSE_MS"))
+    db_->fillStepPause = std::chrono::milliseconds(std::clamp(std::atoi(pause), 0, 1000));
+  notices_.CheckFolder(setup_.dataDir,
+                       setup_.fileOps ? *setup_.fileOps : engine::FileOps::System());
 
   // ---- the game screen, its managers, the header and the popups' holder ----
   level::GameScreenSetup gameSetup;
@@ -518,7 +588,11 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   // ---- the level controller's collaborators ----
   gm->saving = this;
   gm->onUpdateCurrentAya = [this](const std::string& id) { updateCurrentAya(id); };
-  gm->onAddAyaProgress = [this](int sura, int aya) { db_->addAyaProgress(sura, aya); };
+  gm->onAddAyaProgress = [this](int sura, int aya) { BookWin(sura, aya); };
+  saved_->OnSaveFailed = [this](const std::string&) {
+    ++saveErrors_;
+    notices_.SaveFailed();
+  };
   saved_->DailyChallengeMode = [this] { return DailyChallengeMode(); };
   saved_->ShowHilals = [this](int32_t hilals) {
     if (auto* m = objects_.menu) m->ShowHilals(hilals);

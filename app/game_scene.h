@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/game_services.h"
+#include "app/storage_notices.h"
 #include "content/quran_index.h"
 #include "engine/audio.h"
 #include "engine/kvstore.h"
@@ -79,6 +80,9 @@ struct GameSessionSetup {
   engine::Audio* audio = nullptr;          // silent when null
   // Whether a level may start; the machine's own answer when null.
   const engine::NetworkReachability* network = nullptr;
+  // What the last good copy is saved and the data folder checked through; the system's when
+  // null (tests make it fail).
+  engine::FileOps* fileOps = nullptr;
   ServicesSetup services = {};  // configuration address, analytics log folder, messaging
 };
 
@@ -123,6 +127,12 @@ class GameSession : public player::LoadDataHost,
   const content::QuranIndex& index() const { return index_; }
   // The recovery notice shown this run, if any (the text the player read).
   const std::optional<std::string>& recoveryNoticeShown() const { return noticeShown_; }
+  // Every message the player was told this run (recovery, saving, the data folder), in order.
+  const std::vector<std::string>& messagesTold() const { return told_; }
+  // Saves of the state and win bookings that did not reach the disk this run.
+  int saveErrors() const { return saveErrors_; }
+  // The ayat ("SSSAAA") whose win booking failed this run (kept to be booked later).
+  const std::vector<std::string>& failedBookings() const { return failedBookings_; }
   int motivationsShown() const { return motivationsShown_; }
   GameServices& services() { return *services_; }
   // The reading statistics of the achievements screen, one per line.
@@ -144,6 +154,7 @@ class GameSession : public player::LoadDataHost,
   void RefreshSettingsPopup() override;
   std::vector<player::AyaReadCount> CountOldReadAyat() override;
   content::QuranLetters LoadAyatCounts() override;
+  void OnStateRead(player::DataInGame& data) override;
 
   // ---- LevelSelectionHost ----
   player::RangeProgress* assignCurrentProgress() override;
@@ -183,6 +194,13 @@ class GameSession : public player::LoadDataHost,
   // The configuration document read at start; null before.
   const services::InitialData* Configuration() const;
   void ShowRecoveryNotice();
+  // Shows a message in the notice popup, after the one showing is closed; held until the first
+  // screen is up.
+  void Tell(const std::string& message);
+  void ShowNotice(const std::string& message);
+  engine::Routine ShowNextNotice();
+  // Books one won aya, keeping it in the record when the database cannot take it.
+  void BookWin(int sura, int aya);
 
   GameSessionSetup setup_;
   engine::KeyValueStore lastGood_;
@@ -200,6 +218,13 @@ class GameSession : public player::LoadDataHost,
   bool recordBound_ = false;
   std::optional<std::string> noticeShown_;
   int motivationsShown_ = 0;
+  StorageNotices notices_{[this](const std::string& m) { Tell(m); }};
+  std::vector<std::string> told_;
+  std::vector<std::string> toTell_;   // before the first screen
+  std::vector<std::string> waiting_;  // behind the message showing
+  bool canTell_ = false;
+  int saveErrors_ = 0;
+  std::vector<std::string> failedBookings_;
 };
 
 // The centre of an object on the canvas, where a finger presses it.

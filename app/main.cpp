@@ -107,7 +107,7 @@ int Run(hexaya::AppContext& app) {
       hexaya::SolveAllSummary summary = hexaya::RunSolveAll(scene, session, solve);
       summary.dataDir = app.paths.dataDir.string();
       std::printf("%s\n", hexaya::SummaryJson(summary).c_str());
-      status = summary.started && summary.failures.empty() ? 0 : 1;
+      status = summary.started && summary.failures.empty() && summary.saveErrors == 0 ? 0 : 1;
     } else if (!o.screenshot.empty()) {
       uint64_t frames = o.frames.value_or(hexaya::kDefaultScreenshotFrames);
       bool ok = engine::RenderToPng(scene, o.screenshot, o.width, o.height,
@@ -117,7 +117,16 @@ int Run(hexaya::AppContext& app) {
       uint64_t ran = engine::RunHeadless(scene, o.frames.value_or(hexaya::kDefaultHeadlessFrames));
       engine::Log::Info("headless run: " + std::to_string(ran) + " frames");
     } else {
-      status = engine::RunWindow(scene);
+      engine::WindowOptions window;
+      // An idle window draws no frames; the socket is then served between its waits.
+      if (!o.automation.empty()) window.poll = [&automation] { automation.Poll(); };
+      engine::FrameStatsSummary stats;
+      if (o.frameStats) {
+        window.statsSeconds = *o.frameStats;
+        window.stats = &stats;
+      }
+      status = engine::RunWindow(scene, window);
+      if (o.frameStats && status == 0) std::printf("%s\n", engine::FrameStatsJson(stats).c_str());
     }
     if (!o.dumpScene.empty() && !DumpScene(scene, automationSource, o.dumpScene))
       status = status ? status : 1;

@@ -36,6 +36,9 @@ engine::CommandLine Declare() {
               "serve the automation view (JSON lines: tree, state, idle) on a Unix socket at "
               "PATH");
   cl.AddValue("dump-scene", "FILE", "write the scene tree as JSON to FILE when the game exits");
+  cl.AddValue("frame-stats", "SECONDS",
+              "play in the window for SECONDS after the first picture, then print one JSON line "
+              "of frame statistics and exit");
   cl.AddValue("make-templates", "DIR", "make the board's position templates into DIR and exit");
   cl.AddValue("board-shot", "FILE",
               "write a still of the --level's first board as PNG (540x960 unless --size) and exit");
@@ -125,6 +128,16 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
   if (!o.boardShot.empty() && o.level.empty()) {
     message = "--board-shot needs --level";
     return false;
+  }
+  if (cl.Has("frame-stats")) {
+    int64_t s = 0;
+    if (!engine::ParseInteger(cl.Value("frame-stats"), 0, 86400, &s))
+      return bad("frame-stats", "expected whole seconds, 0 to 86400");
+    if (o.headless || !o.screenshot.empty()) {
+      message = "--frame-stats runs in the window: not with --headless or --screenshot";
+      return false;
+    }
+    o.frameStats = int(s);
   }
   if (std::string why; cl.Has("config-url") && !cl.Value("config-url").empty() &&
                        !services::IsAllowedServiceUrl(cl.Value("config-url"), &why))

@@ -27,6 +27,7 @@ struct Options {
   bool reportSaves = false;       // --report-saves: a line on stdout after each save on disk
   std::string automation;         // --automation PATH: the automation socket; empty: none
   std::string dumpScene;          // --dump-scene FILE: the scene tree written at exit; empty: none
+  std::optional<int> frameStats;  // --frame-stats SECONDS: window run, then one JSON line
 
   // --config-url URL; empty: the shipped configuration only.
   std::optional<std::string> configUrl;

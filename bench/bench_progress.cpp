@@ -1,5 +1,6 @@
-// The progress database: the cost of booking one won level, and of the first fill of the
-// database at first start (the fill's waits are game time and are stepped through at once).
+// The progress database: the cost of booking one won level, of the first fill of the database
+// at first start (the fill's waits are game time and are stepped through at once), and of a
+// later start with its check of the file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -66,6 +67,26 @@ void BM_FirstFill(benchmark::State& state) {
   state.counters["frames"] = frames;
 }
 BENCHMARK(BM_FirstFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A later start on a database that holds the whole Quran read once: opening it, SQLite's quick
+// check of the file, and the look at the index table.
+void BM_LaterStartWithAFullHistory(benchmark::State& state) {
+  content::QuranIndex index = Index();
+  const fs::path dir = FreshFolder("later");
+  {
+    player::SqliteHelper db(dir, index);
+    RunToEnd(db.creatAndFillDB());
+    for (const auto& sura : index.quranIndexList)
+      for (int aya = 1; aya <= sura.ayat_count; ++aya) db.addAyaProgress(sura.sura_num, aya);
+  }
+  for (auto _ : state) {
+    player::SqliteHelper db(dir, index);
+    RunToEnd(db.creatAndFillDB());
+    benchmark::DoNotOptimize(db.isOpen());
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_LaterStartWithAFullHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A level won again (the common case once the player has read the range before).
 void BM_WinBookingRepeat(benchmark::State& state) {

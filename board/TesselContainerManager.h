@@ -102,6 +102,8 @@ class TesselContainerManager
   void OnPointerUp(const engine::PointerEvent& e) override;
   // Every move counts: the finger selects from the first pixel.
   float DragThreshold() const override { return 0; }
+  // The state machine steps on its own only while it opens or hands over layers.
+  bool Animating() const override { return gameState != GameState::NONE; }
 
   // The layer in play has opened and takes touches: not while the boards open, a new layer
   // comes forward or a shuffle shrinks the board.

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "engine/json_text.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -56,6 +57,10 @@ Json ErrorAnswer(const std::string& message) {
 ParsedRequest ParseRequest(std::string_view line) {
   ParsedRequest r;
   if (line.find_first_not_of(" \t\r") == std::string_view::npos) return r;  // blank: no request
+  if (std::string fault = JsonTextFault(line); !fault.empty()) {
+    r.error = ErrorAnswer("malformed JSON: " + fault);
+    return r;
+  }
   Json doc;
   try {
     doc = Json::parse(line);

@@ -1,9 +1,10 @@
 #include "engine/bitmap_png.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
+
+#include "engine/platform/image_files.h"
 
 namespace engine {
 
@@ -20,8 +21,9 @@ bool SaveBitmapPng(const Bitmap& bitmap, const std::string& path, std::string* e
     if (error) *error = SDL_GetError();
     return false;
   }
-  bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  if (!ok && error) *error = std::string("cannot write ") + path + ": " + IMG_GetError();
+  std::string why;
+  bool ok = SaveSurfacePng(surface, path, &why);
+  if (!ok && error) *error = "cannot write " + path + ": " + why;
   SDL_FreeSurface(surface);
   return ok;
 }

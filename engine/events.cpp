@@ -17,7 +17,7 @@ template Component* FindHandler<IPointerClickHandler>(SceneObject*);
 template Component* FindHandler<IDragHandler>(SceneObject*);
 template Component* FindHandler<IScrollHandler>(SceneObject*);
 
-void EventSystem::Process() {
+bool EventSystem::Process() {
   std::vector<Queued> q;
   q.swap(queue_);
   for (auto& e : q) {
@@ -37,6 +37,7 @@ void EventSystem::Process() {
         break;
     }
   }
+  return !q.empty();
 }
 
 void EventSystem::RaycastTree(SceneObject& o, const Affine& parent, SubtreeState state, Vec2 p,

@@ -69,7 +69,8 @@ class EventSystem {
   void QueueMove(Vec2 pos, int pointerId = 0) { queue_.push_back({Kind::Move, pos, pointerId}); }
   void QueueUp(Vec2 pos, int pointerId = 0) { queue_.push_back({Kind::Up, pos, pointerId}); }
   void QueueWheel(Vec2 pos, float steps) { queue_.push_back({Kind::Wheel, pos, 0, steps}); }
-  void Process();
+  // Delivers the queued input; false when there was none.
+  bool Process();
   bool HasQueuedInput() const { return !queue_.empty(); }
 
   // The topmost object under the point that takes rays, or null. interactable tells whether

@@ -121,13 +121,18 @@ class HttpClient {
   // is no IP address.
   static bool IsNonPublicAddress(std::string_view ip);
 
+  // Whether the worker was started (by the first request to an allowed address).
+  bool started() const { return started_; }
+
  private:
+  void StartWorker();
   void Run();
 
   Scene& scene_;
   HttpOptions options_;
   std::shared_ptr<detail::HttpShared> shared_;
   std::thread worker_;
+  bool started_ = false;
 };
 
 }  // namespace engine

@@ -1,15 +1,14 @@
 #include "engine/kvstore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
+#include "engine/json_nesting.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -25,22 +24,20 @@ std::string Timestamp() {
   return buf;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= size_t(n);
-  }
-  return true;
+std::optional<std::string> ReadWhole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return content;
 }
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(fs::path file) : file_(std::move(file)) { Load(); }
+KeyValueStore::KeyValueStore(fs::path file, FileOps* ops)
+    : file_(std::move(file)), ops_(ops ? ops : &FileOps::System()) {
+  Load();
+}
 
 KeyValueStore::~KeyValueStore() {
   if (dirty_) Save();
@@ -49,44 +46,93 @@ KeyValueStore::~KeyValueStore() {
 void KeyValueStore::Load() {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(file_, ec))) return;  // first run
-  std::string reason, content;
+  existed_ = true;
+  std::string reason;
+  std::optional<std::string> content;
   if (!fs::is_regular_file(file_, ec)) {
     reason = "not a regular file";
+  } else if (!(content = ReadWhole(file_))) {
+    reason = "not readable";
+  } else if (!JsonNestingWithin(*content, kMaxNesting)) {
+    reason = "nested deeper than " + std::to_string(kMaxNesting) + " levels";
   } else {
-    std::ifstream in(file_, std::ios::binary);
-    if (in) content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) reason = "not readable";
-  }
-  if (reason.empty()) {
-    nlohmann::json parsed = nlohmann::json::parse(content, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json parsed = nlohmann::json::parse(*content, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_object()) {
       values_ = std::move(parsed);
       return;
     }
     reason = parsed.is_discarded() ? "not valid JSON" : "not a JSON object";
   }
+  loadFailed_ = true;
 
-  // Keep the bad file for whoever wants to look at it, under a name no save will use.
-  fs::path aside = file_;
-  aside += ".broken-" + Timestamp();
-  for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) {
-    aside = file_;
-    aside += ".broken-" + Timestamp() + "-" + std::to_string(n);
+  if (content) {
+    // Copied, not moved: until a save replaces it the file stays where the next start looks.
+    std::string error;
+    brokenKeptAt_ = engine::KeepBeside(*ops_, file_, kBrokenTag, *content, &error);
+    if (brokenKeptAt_.empty()) {
+      saveBlocked_ = true;
+      Log::Error("key-value store: " + file_.string() + " is " + reason +
+                 " and no copy can be kept (" + error +
+                 "); starting empty and leaving the file untouched");
+      return;
+    }
+  } else {
+    // What cannot be read or is no file at all is moved aside whole, under a name no save uses.
+    fs::path aside = file_;
+    aside += kBrokenTag + Timestamp();
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+      aside = file_;
+      aside += kBrokenTag + Timestamp() + "-" + std::to_string(n);
+    }
+    if (ops_->Rename(file_.c_str(), aside.c_str()) != 0) {
+      saveBlocked_ = true;
+      Log::Error("key-value store: " + file_.string() + " is " + reason +
+                 " and cannot be moved aside (" + std::strerror(errno) +
+                 "); starting empty and leaving the file untouched");
+      return;
+    }
+    brokenKeptAt_ = aside;
   }
-  fs::rename(file_, aside, ec);
-  if (ec) {
-    saveBlocked_ = true;
-    Log::Error("key-value store: " + file_.string() + " is " + reason +
-               " and cannot be moved aside (" + ec.message() +
-               "); starting empty and leaving the file untouched");
-    return;
-  }
-  brokenKeptAt_ = aside;
   Log::Error("key-value store: " + file_.string() + " is " + reason + "; kept as " +
-             aside.string() + ", starting empty");
+             brokenKeptAt_.string() + ", starting empty");
+}
+
+fs::path KeyValueStore::KeepFileAside(const std::string& why) {
+  std::string error = "the file is gone";
+  std::optional<std::string> content = ReadWhole(file_);
+  fs::path kept;
+  if (content) kept = engine::KeepBeside(*ops_, file_, kBrokenTag, *content, &error);
+  if (kept.empty()) {
+    saveBlocked_ = true;
+    Log::Error("key-value store: " + file_.string() + " holds " + why +
+               " and no copy can be kept (" + error + "); the file is left untouched");
+    return kept;
+  }
+  Log::Error("key-value store: " + file_.string() + " holds " + why + "; kept as " + kept.string());
+  return kept;
+}
+
+fs::path KeyValueStore::KeepBeside(const std::string& tag, const std::string& text,
+                                   const std::string& stamp) {
+  std::string error;
+  fs::path kept = engine::KeepBeside(*ops_, file_, tag, text, &error, stamp);
+  if (kept.empty())
+    Log::Error("key-value store: cannot keep a text beside " + file_.string() + ": " + error);
+  return kept;
 }
 
 bool KeyValueStore::HasKey(const std::string& key) const { return values_.contains(key); }
+
+bool KeyValueStore::HasString(const std::string& key) const {
+  auto it = values_.find(key);
+  return it != values_.end() && it->is_string();
+}
+
+std::vector<std::string> KeyValueStore::Keys() const {
+  std::vector<std::string> keys;
+  for (auto it = values_.begin(); it != values_.end(); ++it) keys.push_back(it.key());
+  return keys;
+}
 
 std::string KeyValueStore::GetString(const std::string& key,
                                      const std::string& defaultValue) const {
@@ -133,76 +179,23 @@ bool KeyValueStore::Fail(const std::string& what) {
 }
 
 bool KeyValueStore::Save() {
-  if (saveBlocked_) return Fail("the existing file could not be read and is kept as it is");
+  if (saveBlocked_) return Fail("the existing file could not be kept aside and stays as it is");
   std::string text;
   try {
-    text = values_.dump(2) + "\n";
+    // Compact: an indented dump grows with the square of the nesting.
+    text = values_.dump() + "\n";
   } catch (const nlohmann::json::exception& e) {  // a string that is not UTF-8
     return Fail(e.what());
   }
 
   const fs::path dir = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
   std::error_code ec;
-  if (!Step(SaveStep::CreateFolder))
-    ec = std::make_error_code(std::errc::io_error);
-  else
-    fs::create_directories(dir, ec);
+  fs::create_directories(dir, ec);
   if (ec) return Fail("cannot create " + dir.string() + ": " + ec.message());
 
-  fs::path temp = file_;
-  temp += ".tmp";
-  auto failTemp = [&](const std::string& what) {
-    int saved = errno;
-    ::unlink(temp.c_str());
-    return Fail(what + ": " + std::strerror(saved));
-  };
-
-  int fd = -1;
-  if (Step(SaveStep::OpenTemp))
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  else
-    errno = EACCES;
-  if (fd < 0) return failTemp("cannot create " + temp.string());
-
-  bool written;
-  if (Step(SaveStep::WriteTemp)) {
-    written = WriteAll(fd, text.data(), text.size());
-  } else {
-    WriteAll(fd, text.data(), text.size() / 2);
-    errno = ENOSPC;
-    written = false;
-  }
-  if (!written) {
-    int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return failTemp("cannot write " + temp.string());
-  }
-  bool synced = Step(SaveStep::SyncTemp) ? ::fsync(fd) == 0 : (errno = EIO, false);
-  int saved = errno;
-  if (::close(fd) != 0 && synced) {
-    synced = false;
-    saved = errno;
-  }
-  if (!synced) {
-    errno = saved;
-    return failTemp("cannot flush " + temp.string());
-  }
-
-  bool renamed =
-      Step(SaveStep::Rename) ? ::rename(temp.c_str(), file_.c_str()) == 0 : (errno = EIO, false);
-  if (!renamed) return failTemp("cannot replace the file with " + temp.string());
+  std::string error;
+  if (!WriteFileAtomically(*ops_, file_, text, &error)) return Fail(error);
   dirty_ = false;
-
-  // The rename is only durable once the folder itself is on disk.
-  int dfd = Step(SaveStep::SyncFolder) ? ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                                       : (errno = EIO, -1);
-  bool dirSynced = dfd >= 0 && (::fsync(dfd) == 0 || errno == EINVAL);
-  saved = errno;
-  if (dfd >= 0) ::close(dfd);
-  if (!dirSynced)
-    return Fail(std::string("the new content is in place but the folder could not be flushed: ") +
-                std::strerror(saved));
   return true;
 }
 

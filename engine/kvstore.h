@@ -1,25 +1,39 @@
-// The persistent key-value store: string and int values under string keys, kept as one JSON
-// file that is replaced atomically, so that a crash leaves the old or the new content whole.
+// The persistent key-value store: string and int values under string keys, kept as one compact
+// JSON file that is replaced atomically, so that a crash leaves the old or the new content whole.
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
+
+#include "engine/file_ops.h"
 
 namespace engine {
 
 class KeyValueStore {
  public:
+  // Deeper nesting than this makes the file unreadable: the store holds plain values.
+  static constexpr int kMaxNesting = 32;
+  // Copies of files that could not be read are kept as file + this + a timestamp.
+  static constexpr const char* kBrokenTag = ".broken-";
+
   // Reads file now. A missing file is an empty store. A file that cannot be read as a JSON
-  // object is moved aside (name.broken-<time>) and logged, and the store starts empty.
-  explicit KeyValueStore(std::filesystem::path file);
+  // object (or is nested deeper than kMaxNesting) is copied aside byte for byte
+  // (name.broken-<time>) and logged, and the store starts empty; the file itself stays until the
+  // first save replaces it, so a start cut off before that finds it again. Something that is not
+  // a plain file is moved aside instead. `ops` (the system's when null) must outlive the store.
+  explicit KeyValueStore(std::filesystem::path file, FileOps* ops = nullptr);
   // Saves changes not yet saved.
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
   bool HasKey(const std::string& key) const;
+  // True when the key holds a string.
+  bool HasString(const std::string& key) const;
+  std::vector<std::string> Keys() const;
+  bool empty() const { return values_.empty(); }
   // The value, or defaultValue when the key is missing or holds the other type.
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
   int GetInt(const std::string& key, int defaultValue = 0) const;
@@ -28,33 +42,44 @@ class KeyValueStore {
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
-  // Writes every key to disk: a temporary file in the same folder, flushed, renamed over the
-  // file, then the folder flushed. False (logged) when any step fails; the file on disk then
-  // still holds what the last good save wrote.
+  // Writes every key to disk as WriteFileAtomically does. False (logged) when any step fails;
+  // the file on disk then still holds what the last good save wrote (or, when only the folder
+  // flush failed, the new content whole), and the store stays dirty so the next save tries again.
   bool Save();
   bool dirty() const { return dirty_; }
   const std::filesystem::path& file() const { return file_; }
-  // Where a file that could not be read was moved, or empty.
+  // True when the file was on disk when the store was opened.
+  bool existed() const { return existed_; }
+  // Where a file that could not be read was kept, or empty.
   const std::filesystem::path& brokenFileKeptAt() const { return brokenKeptAt_; }
+  // True when the file was on disk but could not be read (kept aside, or left in place when it
+  // could not be).
+  bool loadFailed() const { return loadFailed_; }
 
-  enum class SaveStep { CreateFolder, OpenTemp, WriteTemp, SyncTemp, Rename, SyncFolder };
-  // For tests: asked before each step; false makes the step fail as an I/O error would (a
-  // failed write leaves half of the bytes in the temporary file).
-  using StepHook = std::function<bool(SaveStep)>;
-  void SetStepHookForTesting(StepHook hook) { hook_ = std::move(hook); }
+  // For a file that was read but holds something its reader cannot use: copies the file as it
+  // is on disk beside it (name.broken-<time>), before any save replaces it. The path kept, or
+  // empty (logged) when it could not be kept; the file is then never replaced.
+  std::filesystem::path KeepFileAside(const std::string& why);
+  // Keeps a text beside the store file (see engine::KeepBeside); empty when it cannot.
+  std::filesystem::path KeepBeside(const std::string& tag, const std::string& text,
+                                   const std::string& stamp = {});
+
+  // For tests: the operations saves go through (the system's when null).
+  void SetFileOps(FileOps* ops) { ops_ = ops ? ops : &FileOps::System(); }
 
  private:
   void Load();
   bool Fail(const std::string& what);
-  bool Step(SaveStep s) const { return !hook_ || hook_(s); }
 
   std::filesystem::path file_;
+  FileOps* ops_;
   nlohmann::json values_ = nlohmann::json::object();
   bool dirty_ = false;
-  // Set when the file on disk could be neither read nor moved aside: it is never replaced.
+  bool existed_ = false;
+  bool loadFailed_ = false;
+  // Set when the file on disk could be neither read nor kept aside: it is never replaced.
   bool saveBlocked_ = false;
   std::filesystem::path brokenKeptAt_;
-  StepHook hook_;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@ namespace {
 std::mutex g_mutex;
 FILE* g_file = nullptr;
 Log::Level g_console = Log::Level::Info;
+bool g_quiet = false;
 std::vector<Log::Capture*> g_captures;
 
 const char* Name(Log::Level l) {
@@ -27,7 +28,8 @@ const char* Name(Log::Level l) {
 void Log::Write(Level level, const std::string& line) {
   std::lock_guard lock(g_mutex);
   for (Capture* c : g_captures) c->lines_.push_back(line);
-  if (level >= g_console) std::fprintf(stderr, "hexaya %s: %s\n", Name(level), line.c_str());
+  if (level >= g_console && !g_quiet)
+    std::fprintf(stderr, "hexaya %s: %s\n", Name(level), line.c_str());
   if (g_file) {
     std::time_t now = std::time(nullptr);
     char stamp[32];
@@ -55,6 +57,11 @@ void Log::CloseFile() {
 void Log::SetConsoleLevel(Level level) {
   std::lock_guard lock(g_mutex);
   g_console = level;
+}
+
+void Log::SetConsoleQuiet(bool quiet) {
+  std::lock_guard lock(g_mutex);
+  g_quiet = quiet;
 }
 
 Log::Capture::Capture() {

@@ -21,6 +21,9 @@ class Log {
   static void CloseFile();
   // Lines below this level are not written to stderr (the file gets every line).
   static void SetConsoleLevel(Level level);
+  // No line reaches stderr while quiet (a fuzzer runs a reader millions of times); the file and
+  // the captures still get every line.
+  static void SetConsoleQuiet(bool quiet);
 
   // Keeps every line written while it lives; for tests.
   class Capture {

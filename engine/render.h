@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,25 +27,43 @@ struct Bitmap {
 
 // Pixels plus an identity that never repeats, so that a backend can keep its own copy and
 // know when to refresh it (bump version after changing pixels).
+//
+// A texture may be given a painter instead of pixels: it paints them the first time they are
+// asked for (a renderer asks when it first draws the texture on screen), so a picture made
+// for a screen that never shows costs nothing but its size.
 class Texture {
  public:
-  explicit Texture(Bitmap pixels) : pixels_(std::move(pixels)), id_(NextId()) {}
-  const Bitmap& pixels() const { return pixels_; }
+  explicit Texture(Bitmap pixels)
+      : pixels_(std::move(pixels)), width_(pixels_.width), height_(pixels_.height), id_(NextId()) {}
+  // width x height pixels, painted when first needed; a painter that returns another size
+  // is logged and its pixels dropped.
+  Texture(int width, int height, std::function<Bitmap()> painter)
+      : painter_(std::move(painter)), width_(width), height_(height), id_(NextId()) {}
+  const Bitmap& pixels() const {
+    if (painter_) Paint();
+    return pixels_;
+  }
   Bitmap& MutablePixels() {
+    if (painter_) Paint();
     ++version_;
     return pixels_;
   }
+  // Whether the pixels exist yet (false only while a painter waits).
+  bool painted() const { return !painter_; }
   uint64_t id() const { return id_; }
   uint64_t version() const { return version_; }
-  int width() const { return pixels_.width; }
-  int height() const { return pixels_.height; }
+  int width() const { return width_; }
+  int height() const { return height_; }
 
  private:
   static uint64_t NextId() {
     static std::atomic<uint64_t> next{1};
     return next++;
   }
-  Bitmap pixels_;
+  void Paint() const;
+  mutable Bitmap pixels_;
+  mutable std::function<Bitmap()> painter_;
+  int width_, height_;
   uint64_t id_;
   uint64_t version_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/routine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/log.h"
 
@@ -43,6 +44,7 @@ void RoutineRunner::Resume(Entry& e) {
   leaf.promise().wait = Routine::Wait::None;
   leaf.promise().stamped = false;
   e.running = true;
+  ++resumedThisFrame_;
   ++depth_;
   leaf.resume();
   --depth_;
@@ -132,6 +134,21 @@ size_t RoutineRunner::Count() const {
   for (auto& e : entries_)
     if (!e->cancelled && !e->routine.Done()) ++n;
   return n;
+}
+
+RoutineRunner::Waits RoutineRunner::Pending() const {
+  Waits w;
+  w.nextTimeDue = std::numeric_limits<double>::infinity();
+  for (auto& e : entries_) {
+    if (e->cancelled || e->routine.Done()) continue;
+    Routine::Handle leaf = Leaf(e->routine.handle());
+    const auto& p = leaf.promise();
+    if (p.wait == Routine::Wait::Seconds)
+      w.nextTimeDue = std::min(w.nextTimeDue, p.stamped ? p.resumeAt : time_ + p.seconds);
+    else
+      w.nextFrame = true;  // next frame, end of frame, a polled condition, or not yet waiting
+  }
+  return w;
 }
 
 // Frees finished and cancelled routines, except one that is executing right now: it is freed

@@ -164,9 +164,21 @@ class RoutineRunner {
     time_ = time;
     frame_ = frame;
     inEndOfFrame_ = false;
+    resumedThisFrame_ = 0;
   }
   void TickTime();
   void TickEndOfFrame();
+
+  // What the running routines need of the frames to come: whether one must run in the next
+  // frame (a frame or end-of-frame wait, or a condition polled each frame), and the earliest
+  // game time a timed wait ends (infinity when none waits on time).
+  struct Waits {
+    bool nextFrame = false;
+    double nextTimeDue = 0;
+  };
+  Waits Pending() const;
+  // Routines resumed since the frame began (started ones included).
+  uint64_t ResumedThisFrame() const { return resumedThisFrame_; }
 
  private:
   struct Entry {
@@ -188,6 +200,7 @@ class RoutineRunner {
   uint64_t frame_ = 0;
   bool inEndOfFrame_ = false;
   int depth_ = 0;
+  uint64_t resumedThisFrame_ = 0;
 };
 
 }  // namespace engine

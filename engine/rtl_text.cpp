@@ -95,7 +95,8 @@ Routine RtlText::Refresh() {
 void TextToRtlText::Awake() { rtlText = GetComponent<RtlText>(); }
 
 void TextToRtlText::Update(float) {
-  if (textToCopyFrom && rtlText) rtlText->text = textToCopyFrom->text;
+  copied_ = textToCopyFrom && rtlText && rtlText->text != textToCopyFrom->text;
+  if (copied_) rtlText->text = textToCopyFrom->text;
 }
 
 // ---------------------------------------------------------------------------- ArabicShapedText
@@ -132,8 +133,10 @@ bool ArabicShapedText::Unchanged() const {
 }
 
 void ArabicShapedText::Update(float) {
+  shapedLast_ = false;
   if (!isInitilized || !box_) return;
   if (shapeCount_ > 0 && Unchanged()) return;
+  shapedLast_ = true;
   Shape();
   OldText = fixedText;
   OldFontSize = box_->fontSize;

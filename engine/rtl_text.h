@@ -32,6 +32,8 @@ class RtlText : public Component {
 
   const std::string& Text() const { return text; }
   void SetText(const std::string& value) { text = value; }
+  // A change of text starts a refresh routine, which keeps the frames coming by itself.
+  bool Animating() const override { return false; }
 
  protected:
   void Awake() override;
@@ -49,10 +51,14 @@ class TextToRtlText : public Component {
  public:
   Ref<TextBox> textToCopyFrom;
   Ref<RtlText> rtlText;
+  bool Animating() const override { return copied_; }
 
  protected:
   void Awake() override;
   void Update(float dt) override;
+
+ private:
+  bool copied_ = false;  // the last Update changed the text
 };
 
 // Keeps the box on the same object showing fixedText, shaped again whenever the text, the font
@@ -81,6 +87,7 @@ class ArabicShapedText : public Component {
 
   // Number of times the box was shaped; one comparison pass per frame costs nothing more.
   int shapeCount() const { return shapeCount_; }
+  bool Animating() const override { return shapedLast_; }
 
  protected:
   void Awake() override;
@@ -93,6 +100,7 @@ class ArabicShapedText : public Component {
   void Shape();
   Ref<TextBox> box_;
   int shapeCount_ = 0;
+  bool shapedLast_ = false;  // the last Update shaped the box again
 };
 
 // Gives the box the interface face ("Fonts & Materials/Changa-Bold SDF") and hands its text to

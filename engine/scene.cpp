@@ -302,16 +302,37 @@ void Scene::Untrack(Component* c) {
   if (it != all_.end()) *it = nullptr;
 }
 
+namespace {
+// What a frame did that keeps the next one from being idle.
+enum : unsigned {
+  kActivityInput = 1u << 0,
+  kActivityStarts = 1u << 1,
+  kActivityAnimating = 1u << 2,
+  kActivityRoutines = 1u << 3,
+  kActivityDestroyed = 1u << 4,
+  kActivityPosted = 1u << 5,
+  kActivityMarked = 1u << 6,
+};
+}  // namespace
+
 void Scene::Frame(float dt, Renderer* renderer) {
   time_.deltaTime = dt;
   time_.time += dt;
   ++time_.frameCount;
   routines_.BeginFrame(time_.time, time_.frameCount);
+  unsigned activity = 0;
+  animatingName_.clear();
+  {
+    std::lock_guard lock(postMutex_);
+    if (changeMarked_) activity |= kActivityMarked;
+    changeMarked_ = false;
+  }
 
-  events_->Process();
+  if (events_->Process() || events_->IsPointerDown() || backKeyPressed) activity |= kActivityInput;
 
   std::vector<Ref<Component>> starts;
   starts.swap(starts_);
+  if (!starts.empty()) activity |= kActivityStarts;
   for (auto& r : starts) {
     Component* c = r.get();
     if (!c || c->destroyed_ || c->started_) continue;
@@ -326,7 +347,12 @@ void Scene::Frame(float dt, Renderer* renderer) {
   size_t n = all_.size();
   for (size_t i = 0; i < n && i < all_.size(); ++i) {
     Component* c = all_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) c->Update(dt);
+    if (!c || !c->hasUpdate_ || !c->started_ || !c->IsActiveAndEnabled()) continue;
+    c->Update(dt);
+    if (c->hasUpdate_ && c->Animating() && !(activity & kActivityAnimating)) {
+      activity |= kActivityAnimating;
+      animatingName_ = c->gameObject().name();
+    }
   }
 
   routines_.TickTime();
@@ -334,6 +360,8 @@ void Scene::Frame(float dt, Renderer* renderer) {
   if (renderer) Draw(*renderer);
 
   routines_.TickEndOfFrame();
+  if (routines_.ResumedThisFrame() > 0) activity |= kActivityRoutines;
+  if (!destroyComponents_.empty() || !destroyObjects_.empty()) activity |= kActivityDestroyed;
   FlushDestroy();
 
   std::vector<std::function<void()>> posted;
@@ -341,9 +369,57 @@ void Scene::Frame(float dt, Renderer* renderer) {
     std::lock_guard lock(postMutex_);
     posted.swap(posted_);
   }
+  if (!posted.empty()) activity |= kActivityPosted;
   for (auto& task : posted) task();
   backKeyPressed = false;
   if (onFrameEnd) onFrameEnd();
+  activity_ = activity;
+}
+
+double Scene::IdleSeconds() const {
+  if (activity_ != 0 || events_->HasQueuedInput() || backKeyPressed) return 0;
+  {
+    std::lock_guard lock(postMutex_);
+    if (changeMarked_ || !posted_.empty()) return 0;
+  }
+  RoutineRunner::Waits waits = routines_.Pending();
+  if (waits.nextFrame) return 0;
+  return std::max(0.0, waits.nextTimeDue - time_.time);
+}
+
+void Scene::MarkChanged() {
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(postMutex_);
+    changeMarked_ = true;
+    wake = wakeHook_;
+  }
+  if (wake) wake();
+}
+
+void Scene::SetWakeHook(std::function<void()> hook) {
+  std::lock_guard lock(postMutex_);
+  wakeHook_ = std::move(hook);
+}
+
+std::string Scene::ActivityReport() const {
+  std::string out;
+  auto add = [&](const std::string& what) { out += (out.empty() ? "" : ", ") + what; };
+  if (activity_ & kActivityInput) add("input");
+  if (activity_ & kActivityStarts) add("components started");
+  if (activity_ & kActivityAnimating) add("animating: " + animatingName_);
+  if (activity_ & kActivityRoutines) add("routines resumed");
+  if (activity_ & kActivityDestroyed) add("objects destroyed");
+  if (activity_ & kActivityPosted) add("posted tasks");
+  if (activity_ & kActivityMarked) add("marked changed");
+  if (events_->HasQueuedInput()) add("input queued");
+  {
+    std::lock_guard lock(postMutex_);
+    if (changeMarked_) add("change marked");
+    if (!posted_.empty()) add("tasks posted");
+  }
+  if (routines_.Pending().nextFrame) add("a routine waits for a frame");
+  return out;
 }
 
 void Scene::LayoutTree(SceneObject& o) {
@@ -456,8 +532,13 @@ bool Scene::HasPendingWork() const {
 }
 
 void Scene::Post(std::function<void()> task) {
-  std::lock_guard lock(postMutex_);
-  posted_.push_back(std::move(task));
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(postMutex_);
+    posted_.push_back(std::move(task));
+    wake = wakeHook_;
+  }
+  if (wake) wake();
 }
 
 Component* Scene::Registered(std::type_index type) const {

@@ -7,6 +7,7 @@
 // origin at the centre. Board objects live in world units (1 world unit = 100 canvas units).
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -84,12 +85,19 @@ class Component : public Object {
   // Application focus and pause, from the platform.
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
+  // Asked after each Update of a component that has an Update of its own: whether its next
+  // Update may change what is drawn although nothing else happens (it animates, moves, counts
+  // down, or changed something just now that others may still react to). One that does not
+  // answer counts as always animating: a forgotten answer costs frames, never a stale picture.
+  virtual bool Animating() const { return true; }
 
  protected:
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update(float /*dt*/) {}
+  // The default marks the component as one without an Update, so frames skip it (an Update
+  // of its own therefore never calls Component::Update).
+  virtual void Update(float /*dt*/) { hasUpdate_ = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -103,6 +111,7 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable delivered, OnDisable not yet
   bool destroyed_ = false;
   bool wantsStart_ = false;
+  bool hasUpdate_ = true;  // until the default Update has run once
 };
 
 class SceneObject : public Object {
@@ -253,6 +262,21 @@ class Scene {
   // Something is still to run at a later step: a routine, a component's Start, a deferred
   // destroy, queued input or posted work.
   bool HasPendingWork() const;
+  // Idle frames. After a frame, the seconds of game time that may pass before the next frame
+  // must run: 0 when it must run at once (input, an animation, a routine waiting for a frame,
+  // any change made in the last frame), the time to the next timed wait, or infinity when
+  // only input, a posted task or MarkChanged can change the picture.
+  double IdleSeconds() const;
+  // Something changed from outside a frame: the next frame runs and is drawn. Thread-safe.
+  void MarkChanged();
+  // Called, from whichever thread, when a task is posted or a change marked, so that a loop
+  // waiting for events wakes up. Set before frames run; empty to remove.
+  void SetWakeHook(std::function<void()> hook);
+  // Moves game time on by seconds a loop waited while the scene was idle: timed waits count
+  // them, per-frame updates never see them as frame time.
+  void SkipIdleTime(double seconds) { time_.time += std::max(0.0, seconds); }
+  // What kept the last frame from being idle, for logs and test messages; empty when idle.
+  std::string ActivityReport() const;
 
   // Application state shared with the platform layer.
   bool quitRequested = false;
@@ -302,7 +326,12 @@ class Scene {
   std::unordered_map<std::type_index, Component*> registry_;
   mutable std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
+  std::function<void()> wakeHook_;
+  bool changeMarked_ = false;  // under postMutex_
   bool tearingDown_ = false;
+  // What the last frame did that may show in the next one (kActivity* bits).
+  unsigned activity_ = 0;
+  std::string animatingName_;  // the first component that answered Animating()
 };
 
 // A template is a factory that builds an object under a parent (a clone of a prefab).

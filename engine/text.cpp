@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <unordered_map>
 
 #include "engine/log.h"
@@ -268,11 +269,23 @@ TextEngine& TextEngine::Shared() {
   return engine;
 }
 
+namespace {
+// fontconfig's configuration, loaded once for the process by the first lookup that needs it
+// (loading it reads every configuration file and font cache: tens of milliseconds).
+FcConfig* FontConfig() {
+  static FcConfig* config = FcInitLoadConfigAndFonts();
+  return config;
+}
+}  // namespace
+
 std::string TextEngine::FindFontFile(const std::string& family, const std::string& style,
-                                     const std::vector<std::string>& fallbackPaths) {
+                                     const std::vector<std::string>& knownPaths) {
+  for (const auto& p : knownPaths)
+    if (Readable(p)) return p;
   std::string found;
-  // A private configuration, released after the lookup, leaves no global state behind.
-  if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+  static std::mutex lookup;  // a configuration is not to be used by two threads at once
+  std::lock_guard lock(lookup);
+  if (FcConfig* config = FontConfig()) {
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     if (!style.empty())
@@ -294,11 +307,8 @@ std::string TextEngine::FindFontFile(const std::string& family, const std::strin
       FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
-    FcConfigDestroy(config);
   }
   if (!found.empty() && Readable(found)) return found;
-  for (const auto& p : fallbackPaths)
-    if (Readable(p)) return p;
   return {};
 }
 
@@ -890,6 +900,13 @@ std::shared_ptr<const RenderedText> TextEngine::Render(const TextRequest& reques
   size_t cost = 256 + (r->texture ? r->texture->pixels().rgba.size() : 0);
   impl_->renders.Put(key, r, cost);
   return r;
+}
+
+std::shared_ptr<const RenderedText> TextEngine::RenderUncached(const TextRequest& request,
+                                                               float pixelScale) {
+  if (!(pixelScale > 0) || !std::isfinite(pixelScale)) pixelScale = 1;
+  if (auto* hit = impl_->renders.Find(RequestKey{request, pixelScale})) return *hit;
+  return impl_->DoRender(Layout(request), pixelScale);
 }
 
 // -------------------------------------------------------------------------------------- queries

@@ -125,8 +125,9 @@ class TextEngine {
   static TextEngine& Shared();
 
   // Registers "verse" (the Quranic face), "ui" (the bold interface face) and the alias
-  // "Fonts & Materials/Changa-Bold SDF" of "ui", found through fontconfig or the Debian package
-  // paths. False with a message naming the missing fonts when any is missing.
+  // "Fonts & Materials/Changa-Bold SDF" of "ui", opened by the Debian package paths (fontconfig
+  // is asked only when those are missing). False with a message naming the missing fonts when any
+  // is missing.
   bool RegisterStandardFonts(std::string* error = nullptr);
   // Loads a font file under a name; false with a message when it cannot be read.
   bool RegisterFont(const std::string& name, const std::string& path, std::string* error = nullptr);
@@ -134,13 +135,17 @@ class TextEngine {
   bool HasFont(const std::string& name) const;
   std::string FontPath(const std::string& name) const;
 
-  // The file of a font family and style through fontconfig, or the first readable fallback path;
-  // empty when none is found.
+  // The first readable of the known paths of a font family and style (the Debian packages'
+  // files), else the file fontconfig finds for it; empty when none is found.
   static std::string FindFontFile(const std::string& family, const std::string& style,
-                                  const std::vector<std::string>& fallbackPaths);
+                                  const std::vector<std::string>& knownPaths);
 
   std::shared_ptr<const TextLayout> Layout(const TextRequest& request);
   std::shared_ptr<const RenderedText> Render(const TextRequest& request, float pixelScale = 1);
+  // The same, not kept in the cache: for pictures made from a text once and then kept by their
+  // maker (a second copy in the cache would only take room).
+  std::shared_ptr<const RenderedText> RenderUncached(const TextRequest& request,
+                                                     float pixelScale = 1);
 
   // Shapes one run of text as it stands (direction from its first strong character), every
   // character its own cluster; for coverage checks. Empty when the font is unknown.

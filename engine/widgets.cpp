@@ -114,7 +114,12 @@ void Image::Draw(DrawContext& ctx) {
     ctx.Quad(o.LocalMin(), o.Size(), col);
     return;
   }
-  ctx.Polygon(ShapePoints(), col);
+  const ShapeKey key{shape, o.LocalMin(), o.Size(), cornerRadius};
+  if (!(key == pointsKey_)) {
+    points_ = ShapePoints();
+    pointsKey_ = key;
+  }
+  ctx.Polygon(points_, col);
 }
 
 // ------------------------------------------------------------------------------------ Button

@@ -83,6 +83,17 @@ class Image : public Graphic {
   void Draw(DrawContext& ctx) override;
   // The polygon of the shape in local units (exposed for tests and hit shapes).
   std::vector<Vec2> ShapePoints() const;
+
+ private:
+  // The polygon last drawn and what it was made for: a shape is not rebuilt every frame.
+  struct ShapeKey {
+    Shape shape;
+    Vec2 min, size;
+    float cornerRadius;
+    bool operator==(const ShapeKey&) const = default;
+  };
+  std::vector<Vec2> points_;
+  ShapeKey pointsKey_{Shape::Rectangle, {}, {-1, -1}, 0};
 };
 
 // ------------------------------------------------------------------------------------ Button

@@ -200,6 +200,7 @@ void ScrollView::OnDisable() {
 }
 
 void ScrollView::Update(float dt) {
+  moving_ = false;
   if (!content || dt <= 0) return;
   Vec2 pos = ContentMin();
   if (dragging_) {
@@ -233,6 +234,8 @@ void ScrollView::Update(float dt) {
     if (!horizontal) delta.x = velocity_.x = 0;
     if (!vertical) delta.y = velocity_.y = 0;
     Shift(delta);
+    // A pull back that has come within a thousandth of a unit is over.
+    moving_ = velocity_ != Vec2{} || std::fabs(delta.x) > 1e-3f || std::fabs(delta.y) > 1e-3f;
   }
   previousMin_ = ContentMin();
   havePrevious_ = true;

@@ -51,6 +51,8 @@ class ScrollView : public Component, public IDragHandler, public IScrollHandler 
   void OnEndDrag(const PointerEvent& e) override;
   float DragThreshold() const override { return dragThreshold; }
   void OnScroll(const PointerEvent& e) override;
+  // While dragged, gliding, or pulled back into its bounds.
+  bool Animating() const override { return dragging_ || moving_; }
 
  protected:
   void Start() override;
@@ -67,6 +69,7 @@ class ScrollView : public Component, public IDragHandler, public IScrollHandler 
   Vec2 pointerStart_, contentStart_;  // viewport units
   Vec2 velocity_, previousMin_;
   bool havePrevious_ = false;
+  bool moving_ = false;  // the last Update moved the content or left it a velocity
   Vec2 lastMin_, lastSize_, lastView_;
 };
 

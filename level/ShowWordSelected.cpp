@@ -55,8 +55,11 @@ void TextShowEffect::ShowTextEffect(int index) {
     return;
   }
   const int last = int(textEffects.size()) - 1;
-  shownIndex_ = std::clamp(index, 0, last);
-  image->sprite = textEffects[size_t(shownIndex_)];
+  const size_t i = size_t(std::clamp(index, 0, last));
+  if (!textEffects[i] && i < praiseTexts.size()) textEffects[i] = MakePraisePicture(praiseTexts[i]);
+  if (!textEffects[i]) return;  // logged by the maker
+  shownIndex_ = int(i);
+  image->sprite = textEffects[i];
   // Shown again from the start, so its appear animation replays for every word.
   image->gameObject().SetActive(false);
   image->gameObject().SetActive(true);
@@ -79,7 +82,8 @@ engine::TexturePtr MakePraisePicture(const std::string& text, float emPixels) {
   request.font = "ui";
   request.size = emPixels;
   request.align = engine::TextAlign::Center;
-  auto rendered = engine::TextEngine::Shared().Render(request, 1);
+  // The picture made below is what is kept, not the text it is made from.
+  auto rendered = engine::TextEngine::Shared().RenderUncached(request, 1);
   if (!rendered || !rendered->texture) {
     engine::Log::Error("TextShowEffect: the praise text cannot be drawn: " + text);
     return nullptr;

@@ -40,7 +40,9 @@ class ShowWordSelected : public ScreenObjFrameWork::SingletonComponent<ShowWordS
 class TextShowEffect : public ScreenObjFrameWork::SingletonComponent<TextShowEffect> {
  public:
   std::vector<engine::TexturePtr> textEffects;  // praise pictures, in order
-  engine::Ref<engine::Image> textImage;         // the picture shown
+  // The text of each picture; a picture still empty is made from its text when first shown.
+  std::vector<std::string> praiseTexts;
+  engine::Ref<engine::Image> textImage;  // the picture shown
 
   // Shows picture min(index, count - 1); later words keep the last one.
   void ShowTextEffect(int index);

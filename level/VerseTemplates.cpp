@@ -279,9 +279,9 @@ TextShowEffect* BuildTextShowEffect(SceneObject* parent) {
   if (!parent) return nullptr;
   SceneObject* o = Child(*parent, "TextShowEffect", {760, 220});
   auto* effect = o->AddComponent<TextShowEffect>();
-  for (const std::string& praise : PraiseTexts())
-    if (engine::TexturePtr picture = MakePraisePicture(praise))
-      effect->textEffects.push_back(picture);
+  // Each picture is made when it is first shown.
+  effect->praiseTexts = PraiseTexts();
+  effect->textEffects.resize(effect->praiseTexts.size());
   SceneObject* shown = Child(*o, "Picture", {760, 220});
   auto* image = shown->AddComponent<engine::Image>();
   image->preserveAspect = true;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/json_nesting.h"
 #include "engine/json_number.h"
 
 namespace player {
@@ -52,6 +53,7 @@ void VisitFields(Record& d, F&& f) {
   f("weeklyVisits", d.weeklyVisits);
   f("weeklyVisitsStartDayYear", d.weeklyVisitsStartDayYear);
   f("levelInProgress", d.levelInProgress);
+  f("pendingBookings", d.pendingBookings);
 }
 
 template <typename Record, typename F>
@@ -273,6 +275,11 @@ ReadResult FromStoredJson(const Json& doc, const DataInGame& base) {
 }
 
 ReadResult FromStoredText(std::string_view text, const DataInGame& base) {
+  if (!engine::JsonNestingWithin(text, kMaxRecordNesting)) {
+    ReadResult result;
+    result.error = "the saved state is nested deeper than a record is";
+    return result;
+  }
   Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) {
     ReadResult result;

@@ -91,6 +91,8 @@ struct DataInGame {
   std::vector<int32_t> weeklyVisitsStartDayYear;  // day of year and year of that Monday
   // The level in play until it is won; none between levels and in records older than it.
   std::optional<LevelProgress> levelInProgress;
+  // Ayat ("SSSAAA") of wins whose booking did not reach the progress database, booked later.
+  std::vector<std::string> pendingBookings;
 
   bool operator==(const DataInGame&) const = default;
 };
@@ -108,6 +110,9 @@ struct ReadResult {
 
   explicit operator bool() const { return data.has_value(); }
 };
+
+// A record is a few levels deep; a text nested deeper is not one.
+inline constexpr int kMaxRecordNesting = 16;
 
 // Parses a stored text into a new record, starting from `base` (a new record unless given).
 ReadResult FromStoredText(std::string_view text, const DataInGame& base = DataInGame{});

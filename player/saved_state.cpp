@@ -15,6 +15,9 @@ constexpr const char* kTag = "saved state: ";
 
 constexpr const char* kRestoredMessage =
     "تعذرت قراءة حفظ اللعبة، فتابعنا من آخر نسخة سليمة محفوظة.";
+constexpr const char* kMissingMessage = "لم نجد حفظ اللعبة، فتابعنا من آخر نسخة سليمة محفوظة.";
+constexpr const char* kKeptWhatCouldBeReadMessage =
+    "تعذرت قراءة بعض حفظ اللعبة، فتابعنا بما أمكن قراءته. النسخة القديمة محفوظة جانبا ولم تحذف.";
 constexpr const char* kStartedAnewMessage =
     "تعذرت قراءة حفظ اللعبة، فبدأت اللعبة من جديد. النسخة القديمة محفوظة جانبا ولم تحذف.";
 
@@ -53,6 +56,7 @@ void SavedState::SaveData(const std::string& caller) {
   store_.SetString(kDataKey, ToStoredText(*data_));
   if (!store_.Save()) {
     engine::Log::Error(std::string(kTag) + "save from " + caller + " not written to disk");
+    if (OnSaveFailed) OnSaveFailed(caller);
   } else if (OnSaved) {
     OnSaved(*data_);
   }
@@ -65,6 +69,14 @@ engine::Routine SavedState::LoadData(LoadDataHost& host) {
   host.loadQuranIndex();
   co_await host.creatAndFillDB();
   ReadStoredState();
+  if (freshRecord_ && data_->hasCountHistoryHilals && !host.CountOldReadAyat().empty()) {
+    // The database outlived the record: its wins earn their crescents again.
+    engine::Log::Warning(std::string(kTag) +
+                         "a new record while the progress database holds won ayat; their "
+                         "crescents are credited at the end of start-up");
+    data_->hasCountHistoryHilals = false;
+  }
+  host.OnStateRead(*data_);
   host.setCurrentRange(data_->currentRangeName);
   host.RefreshBoosterLabels();
   host.ShowFirstScreen(!data_->onboardingPassed);
@@ -77,49 +89,84 @@ engine::Routine SavedState::LoadData(LoadDataHost& host) {
 }
 
 void SavedState::ReadStoredState() {
-  const std::string text = makeLevelPosition ? std::string() : store_.GetString(kDataKey);
+  freshRecord_ = false;
+  if (makeLevelPosition) {
+    StartFirstPlay();
+    return;
+  }
+  MoveKeptTextsOut();
 
-  if (!text.empty()) {
-    ReadResult read = FromStoredText(text);
-    if (read) {
-      if (!read.droppedKeys.empty()) {
-        const std::string key = KeepAside(text, "values of the wrong type");
-        engine::Log::Warning(std::string(kTag) + "dropped " + Join(read.droppedKeys) +
-                             " (new-record values used); the text as read is kept under " + key);
-      }
-      if (lastGood_) {
-        lastGood_->SetString(kDataKey, text);
-        lastGood_->Save();
-      }
-      TakeStoredRecord(std::move(*read.data));
+  if (store_.loadFailed()) {
+    const std::string kept = store_.brokenFileKeptAt().empty()
+                                 ? store_.file().string() + " (left in place)"
+                                 : store_.brokenFileKeptAt().string();
+    Recover("the store file could not be read", kept, std::nullopt);
+    return;
+  }
+  if (store_.HasKey(kDataKey) && !store_.HasString(kDataKey)) {
+    const std::string why = std::string("\"") + kDataKey + "\" is not a text";
+    Recover(why, store_.KeepFileAside(why).string(), std::nullopt);
+    return;
+  }
+  const std::string text = store_.GetString(kDataKey);
+  if (text.empty()) {
+    bool otherKeys = false;
+    for (const std::string& key : store_.Keys()) otherKeys = otherKeys || key != kDataKey;
+    if (otherKeys) {
+      const std::string why = "the store holds no record";
+      Recover(why, store_.KeepFileAside(why).string(), std::nullopt);
       return;
     }
-    const std::string key = KeepAside(text, read.error);
-    engine::Log::Error(std::string(kTag) + read.error + "; kept under the key " + key);
-    notice_ = RecoveryNotice{RecoveryNotice::Kind::StartedAnew, "", key};
-  } else if (!makeLevelPosition && !store_.brokenFileKeptAt().empty()) {
-    // The whole store file was unreadable and was moved aside by the store.
-    notice_ =
-        RecoveryNotice{RecoveryNotice::Kind::StartedAnew, "", store_.brokenFileKeptAt().string()};
-  }
-
-  if (notice_) {
+    // Nothing stored. Only when the last good copy is gone too is this a first start.
     if (auto copy = ReadLastGoodCopy()) {
-      notice_->kind = RecoveryNotice::Kind::RestoredLastGoodCopy;
-      notice_->message = kRestoredMessage;
-      engine::Log::Warning(std::string(kTag) + "continuing from the last good copy");
+      engine::Log::Error(std::string(kTag) + "no saved state in " + store_.file().string() +
+                         "; continuing from the last good copy");
+      notice_ = RecoveryNotice{RecoveryNotice::Kind::RestoredLastGoodCopy, kMissingMessage, ""};
       TakeStoredRecord(std::move(*copy));
       return;
     }
-    notice_->message = kStartedAnewMessage;
-    engine::Log::Warning(std::string(kTag) + "no good copy; starting as a first play");
     StartFirstPlay();
-    // The reading history in the database survived: credit its crescents again at the end of
-    // start-up, so the player gets back what the database can still tell.
-    data_->hasCountHistoryHilals = false;
+    freshRecord_ = true;
     return;
   }
+
+  ReadResult read = FromStoredText(text);
+  if (read && read.droppedKeys.empty()) {
+    if (lastGood_) {
+      lastGood_->SetString(kDataKey, text);
+      lastGood_->Save();
+    }
+    TakeStoredRecord(std::move(*read.data));
+    return;
+  }
+  const std::string why = read ? "values of the wrong type: " + Join(read.droppedKeys) : read.error;
+  const std::string kept = KeepAside(text, why);
+  Recover(why, kept, read ? std::move(read.data) : std::nullopt);
+}
+
+void SavedState::Recover(const std::string& why, const std::string& keptAt,
+                         std::optional<DataInGame> partial) {
+  engine::Log::Error(std::string(kTag) + "the saved state cannot be read well (" + why +
+                     "); kept at " + keptAt);
+  notice_ = RecoveryNotice{RecoveryNotice::Kind::StartedAnew, kStartedAnewMessage, keptAt};
+  if (auto copy = ReadLastGoodCopy()) {
+    notice_->kind = RecoveryNotice::Kind::RestoredLastGoodCopy;
+    notice_->message = kRestoredMessage;
+    engine::Log::Warning(std::string(kTag) + "continuing from the last good copy");
+    TakeStoredRecord(std::move(*copy));
+    return;
+  }
+  if (partial) {
+    notice_->kind = RecoveryNotice::Kind::KeptWhatCouldBeRead;
+    notice_->message = kKeptWhatCouldBeReadMessage;
+    engine::Log::Warning(std::string(kTag) +
+                         "no good copy; continuing from the record with its bad values replaced");
+    TakeStoredRecord(std::move(*partial));
+    return;
+  }
+  engine::Log::Warning(std::string(kTag) + "no good copy; starting as a first play");
   StartFirstPlay();
+  freshRecord_ = true;
 }
 
 std::optional<DataInGame> SavedState::ReadLastGoodCopy() {
@@ -168,7 +215,11 @@ void SavedState::SetLive(DataInGame data) {
 }
 
 std::string SavedState::KeepAside(const std::string& text, const std::string& why) {
-  const std::string base = std::string(kDataKey) + kUnreadableKeySuffix + Stamp(visits_.Now());
+  const std::string tag = std::string(".") + kDataKey + kUnreadableKeySuffix;
+  const std::string stamp = Stamp(visits_.Now());
+  if (auto kept = store_.KeepBeside(tag, text, stamp); !kept.empty()) return kept.string();
+  // No file could be written: the store itself keeps it, as the next save will carry it.
+  const std::string base = std::string(kDataKey) + kUnreadableKeySuffix + stamp;
   std::string key = base;
   for (int n = 2; store_.HasKey(key); ++n) key = base + "-" + std::to_string(n);
   store_.SetString(key, text);
@@ -176,6 +227,16 @@ std::string SavedState::KeepAside(const std::string& text, const std::string& wh
     engine::Log::Error(std::string(kTag) + "could not write the copy kept aside (" + why + ")");
   }
   return key;
+}
+
+void SavedState::MoveKeptTextsOut() {
+  const std::string prefix = std::string(kDataKey) + kUnreadableKeySuffix;
+  for (const std::string& key : store_.Keys()) {
+    if (key.rfind(prefix, 0) != 0 || !store_.HasString(key)) continue;
+    const std::string stamp = key.substr(prefix.size());
+    if (!store_.KeepBeside(std::string(".") + prefix, store_.GetString(key), stamp).empty())
+      store_.DeleteKey(key);
+  }
 }
 
 RangeProgress* SavedState::assignCurrentProgress() {

@@ -3,10 +3,13 @@
 // the visit, usage-time and crescent counters. GameManager owns one SavedState and forwards
 // its members of the same names to it.
 //
-// Losing nothing: a stored text that cannot be read is kept under a new key and logged; a store
-// file that cannot be read is kept aside by the store itself. In both cases the game goes on
-// from the last good copy (a second store, refreshed at every start whose record read well) or,
-// without one, as a first play, and leaves a notice for the player (TakeRecoveryNotice).
+// Losing nothing: any record that cannot be read well (a store file that does not parse, no
+// "Data" beside other keys, a "Data" that is no text, a text that does not parse or holds a value
+// of the wrong type) is kept aside byte for byte in a file beside the store, never inside it, and
+// logged. The game then goes on from the last good copy (a second store, refreshed only at a
+// start whose record read well), or from what could be read, or as a first play, and leaves a
+// notice for the player (TakeRecoveryNotice). A store with nothing in it while the last good copy
+// holds a record is a lost save too, not a first start.
 #pragma once
 
 #include <cstdint>
@@ -64,11 +67,15 @@ class LoadDataHost : public ReadingHistorySource {
   virtual void ShowFirstScreen(bool onboarding) = 0;
   virtual void SetUpSound(bool muteSound, bool muteMusic) = 0;
   virtual void RefreshSettingsPopup() = 0;
+  // Called once the record is read or made and the database is ready, before the range is
+  // selected: the record may hand wins to the database or take some from it.
+  virtual void OnStateRead(DataInGame& /*data*/) {}
 };
 
 // Told to the player once after the stored state could not be read.
 struct RecoveryNotice {
-  enum class Kind { RestoredLastGoodCopy, StartedAnew };
+  // KeptWhatCouldBeRead: no good copy, so the record as read with its bad values replaced.
+  enum class Kind { RestoredLastGoodCopy, KeptWhatCouldBeRead, StartedAnew };
   Kind kind = Kind::StartedAnew;
   std::string message;  // the text shown to the player
   std::string keptAt;   // where the unreadable state was put (a key or a file), for the log
@@ -77,7 +84,8 @@ struct RecoveryNotice {
 class SavedState {
  public:
   static constexpr const char* kDataKey = "Data";
-  // Unreadable texts are kept under kDataKey + this + a timestamp.
+  // Unreadable texts are kept in a file named after the store + "." + kDataKey + this + a
+  // timestamp (under a key kDataKey + this + a timestamp only when no file can be written).
   static constexpr const char* kUnreadableKeySuffix = ".unreadable-";
   // The authored first-play record under the assets folder.
   static constexpr const char* kFirstPlayPath = "config/first_play";
@@ -98,6 +106,8 @@ class SavedState {
   std::function<void(int32_t)> ShowHilals;
   // Told after each record that reached the disk (the store's save succeeded).
   std::function<void(const DataInGame&)> OnSaved;
+  // Told after each save that did not reach the disk (the error is logged by then).
+  std::function<void(const std::string& caller)> OnSaveFailed;
 
   // Developer mode of the template generator: the stored state is ignored.
   bool makeLevelPosition = false;
@@ -142,6 +152,9 @@ class SavedState {
   // On any error nothing is added and the flag stays false, so the next start tries again.
   void countHilalsFromUserHistory(ReadingHistorySource& source);
 
+  // True when this start made a new record (a first play, or nothing readable was left).
+  bool madeFreshRecord() const { return freshRecord_; }
+
   // The notice of a recovery, once; nothing afterwards or when there was none.
   std::optional<RecoveryNotice> TakeRecoveryNotice();
   bool HasRecoveryNotice() const { return notice_.has_value(); }
@@ -151,7 +164,12 @@ class SavedState {
   // Repairs of step 5: ranges from the first-play record, old difficulty.
   void TakeStoredRecord(DataInGame data);
   void StartFirstPlay();
+  // Keeps an unreadable text beside the store; where it went.
   std::string KeepAside(const std::string& text, const std::string& why);
+  // Texts an older version kept inside the store go to files beside it.
+  void MoveKeptTextsOut();
+  void Recover(const std::string& why, const std::string& keptAt,
+               std::optional<DataInGame> partial);
   std::optional<DataInGame> ReadLastGoodCopy();
 
   engine::KeyValueStore& store_;
@@ -161,6 +179,7 @@ class SavedState {
   std::optional<DataInGame> data_;
   RangeProgress* currentRangeProgress_ = nullptr;
   std::optional<RecoveryNotice> notice_;
+  bool freshRecord_ = false;
 };
 
 // Reads the authored first-play record. Throws engine::ContentError when it is missing, is not

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "content/quran_index.h"
@@ -101,6 +104,40 @@ struct ResetOnExit {
 
 std::string Quoted(const char* table) { return std::string("'") + table + "'"; }
 
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// The rows of the reading history that a damaged file still yields, up to the first page that
+// cannot be read.
+std::vector<AyaReadCount> SalvageRows(const std::filesystem::path& file) {
+  std::vector<AyaReadCount> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql =
+        "SELECT sura_id, aya_num, repeat_count FROM " + Quoted(SqliteHelper::ayatProgressTable);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(stmt) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, 0) != SQLITE_INTEGER ||
+            sqlite3_column_type(stmt, 1) != SQLITE_INTEGER ||
+            sqlite3_column_type(stmt, 2) != SQLITE_INTEGER)
+          continue;
+        const auto v = [&](int c) { return static_cast<int32_t>(sqlite3_column_int64(stmt, c)); };
+        if (v(2) > 0) rows.push_back({v(0), v(1), v(2)});
+      }
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close_v2(db);
+  return rows;
+}
+
 }  // namespace
 
 struct SqliteHelper::Db {
@@ -113,7 +150,9 @@ struct SqliteHelper::Db {
     updateProgress = {};
     selectRepeat = {};
     updateSura = {};
-    sqlite3_close_v2(handle);
+    // Closing folds the log into the file; committed bookings survive a failure here in the log.
+    if (const int rc = sqlite3_close_v2(handle); rc != SQLITE_OK)
+      engine::Log::Error(std::string("progress database: closing failed: ") + sqlite3_errstr(rc));
   }
 
   void Exec(const std::string& sql) {
@@ -159,6 +198,7 @@ bool SqliteHelper::isOpen() const { return dbcon_ != nullptr; }
 
 bool SqliteHelper::Open() {
   if (dbcon_) return true;
+  reopen_ = false;
   connection_ = "URI=file:" + databasePath_.string();
   std::string error;
   if (!engine::EnsureDirectory(dataFolder_, &error)) {
@@ -166,28 +206,104 @@ bool SqliteHelper::Open() {
                        " cannot be opened: " + error + "; progress is not recorded");
     return false;
   }
-  auto db = std::make_unique<Db>();
-  // A plain path, not a URI: characters of the folder name carry no meaning to SQLite.
-  const int rc = sqlite3_open_v2(databasePath_.c_str(), &db->handle,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    engine::Log::Error("progress database " + databasePath_.string() + " cannot be opened: " +
-                       ErrorText(db->handle, rc) + "; progress is not recorded");
-    return false;
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(databasePath_, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    const std::string why = "not a file";
+    damage_ = DatabaseDamage{why, MoveAside(why), {}};
+    if (damage_->keptAt.empty()) return false;
   }
-  sqlite3_extended_result_codes(db->handle, 1);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto db = std::make_unique<Db>();
+    // A plain path, not a URI: characters of the folder name carry no meaning to SQLite.
+    const int rc = sqlite3_open_v2(databasePath_.c_str(), &db->handle,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      engine::Log::Error("progress database " + databasePath_.string() + " cannot be opened: " +
+                         ErrorText(db->handle, rc) + "; progress is not recorded");
+      return false;
+    }
+    sqlite3_extended_result_codes(db->handle, 1);
+    dbcon_ = std::move(db);
+    const std::string why = attempt == 0 ? DamageFound() : std::string();
+    if (why.empty()) break;
+    // Damaged: a booking would fail for good. Keep the file for whoever wants to look at it,
+    // carry over what it still yields, and start a new one.
+    dbcon_.reset();
+    damage_ = DatabaseDamage{why, MoveAside(why), {}};
+    if (damage_->keptAt.empty()) return false;
+    damage_->salvaged = SalvageRows(damage_->keptAt);
+    engine::Log::Warning("progress database: " + std::to_string(damage_->salvaged.size()) +
+                         " rows of the reading history read back from the damaged file");
+  }
   // A write-ahead log makes a win booking one synced append instead of a synced journal, a
   // synced rewrite and a delete; FULL keeps every committed win across a power cut. The default
   // journal also works, only slower, so a refusal is not fatal.
   try {
-    db->Exec("PRAGMA journal_mode=WAL");
-    db->Exec("PRAGMA synchronous=FULL");
+    dbcon_->Exec("PRAGMA journal_mode=WAL");
+    dbcon_->Exec("PRAGMA synchronous=FULL");
   } catch (const DbError& e) {
     engine::Log::Warning(std::string("progress database: keeping the default journal: ") +
                          e.what());
   }
-  dbcon_ = std::move(db);
   return true;
+}
+
+std::string SqliteHelper::DamageFound() {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(dbcon_->handle, "PRAGMA quick_check", -1, &stmt, nullptr);
+  std::string verdict;
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      const std::string line = text ? text : "";
+      if (line != "ok" && verdict.size() < 400) verdict += (verdict.empty() ? "" : "; ") + line;
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  const std::string error = rc == SQLITE_OK ? "" : ErrorText(dbcon_->handle, rc);
+  sqlite3_finalize(stmt);
+  const int primary = rc & 0xff;
+  if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return error;
+  if (rc != SQLITE_OK) {
+    // Locked, unreadable, out of memory: nothing says the file is bad, so it is left alone.
+    engine::Log::Warning("progress database: the check could not run: " + error);
+    return {};
+  }
+  return verdict;
+}
+
+std::filesystem::path SqliteHelper::MoveAside(const std::string& why) {
+  std::filesystem::path aside = databasePath_;
+  aside += kDamagedTag + Timestamp();
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
+    aside = databasePath_;
+    aside += kDamagedTag + Timestamp() + "-" + std::to_string(n);
+  }
+  std::filesystem::rename(databasePath_, aside, ec);
+  if (ec) {
+    engine::Log::Error("progress database " + databasePath_.string() + " is damaged (" + why +
+                       ") and cannot be moved aside (" + ec.message() +
+                       "); progress is not recorded");
+    return {};
+  }
+  // Its logs go with it, under the names SQLite looks for beside the new name.
+  for (const char* log : {"-wal", "-shm", "-journal"}) {
+    std::filesystem::path from = databasePath_, to = aside;
+    from += log;
+    to += log;
+    if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, to, ec);
+  }
+  engine::Log::Error("progress database " + databasePath_.string() + " is damaged (" + why +
+                     "); kept as " + aside.string() + ", a new one is made");
+  return aside;
+}
+
+std::optional<DatabaseDamage> SqliteHelper::TakeDamage() {
+  auto damage = std::move(damage_);
+  damage_.reset();
+  return damage;
 }
 
 engine::Routine SqliteHelper::creatAndFillDB() {
@@ -218,12 +334,18 @@ engine::Routine SqliteHelper::creatAndFillDB() {
     bool open = false;
     ~Transaction() {
       if (!open) return;
+      self.filling_ = false;
+      if (!self.dbcon_) return;
       try {
         self.dbcon_->Exec("ROLLBACK");
       } catch (const DbError& e) {
         engine::Log::Error(std::string("progress database: rollback failed: ") + e.what());
       }
-      self.filling_ = false;
+      // Still open: later bookings must not go into it. A closed connection drops it.
+      if (!sqlite3_get_autocommit(self.dbcon_->handle)) {
+        self.dbcon_.reset();
+        self.reopen_ = true;
+      }
     }
   } transaction{*this};
 
@@ -255,6 +377,7 @@ engine::Routine SqliteHelper::creatAndFillDB() {
       engine::Log::Error(std::string("progress database: filling the index failed: ") + e.what());
       co_return;
     }
+    if (fillStepPause.count() > 0) std::this_thread::sleep_for(fillStepPause);
     co_await engine::WaitSeconds{kFillStepSeconds};
   }
 
@@ -264,44 +387,67 @@ engine::Routine SqliteHelper::creatAndFillDB() {
     filling_ = false;
   } catch (const DbError& e) {
     engine::Log::Error(std::string("progress database: commit of the index failed: ") + e.what());
+    co_return;
   }
+  if (damage_ && !damage_->salvaged.empty()) RestoreHistory(damage_->salvaged);
 }
 
 void SqliteHelper::creatDB(engine::Component& owner) { owner.StartRoutine(creatAndFillDB()); }
 
-void SqliteHelper::addAyaProgress(int32_t sura_id, int32_t aya_num) {
+bool SqliteHelper::addAyaProgress(int32_t sura_id, int32_t aya_num) {
+  if (!dbcon_ && reopen_) Open();
+  const std::string aya = std::to_string(sura_id) + ":" + std::to_string(aya_num);
   if (!dbcon_) {
-    engine::Log::Warning("progress database is not open; win of " + std::to_string(sura_id) + ":" +
-                         std::to_string(aya_num) + " is not recorded");
-    return;
+    engine::Log::Warning("progress database is not open; win of " + aya + " is not recorded");
+    return false;
   }
-  // A savepoint keeps the aya row and its sura's count together, and nests if a transaction
-  // is already open.
+  // A savepoint keeps the aya row and its sura's count together; outside a transaction its
+  // release is the commit, inside one it nests.
+  const bool nested = !sqlite3_get_autocommit(dbcon_->handle);
   try {
     dbcon_->Exec("SAVEPOINT book_win");
   } catch (const DbError& e) {
-    engine::Log::Error(std::string("progress database: booking a win failed: ") + e.what());
-    return;
+    engine::Log::Error("progress database: booking the win of " + aya + " failed: " + e.what());
+    if (!nested && !sqlite3_get_autocommit(dbcon_->handle)) UndoBooking(false);
+    return false;
   }
-  bool ok = false;
   int32_t repeatCount = 0;
   try {
     repeatCount = BookWin(sura_id, aya_num);
-    ok = true;
-  } catch (const DbError& e) {
-    engine::Log::Error("progress database: booking the win of " + std::to_string(sura_id) + ":" +
-                       std::to_string(aya_num) + " failed: " + e.what());
-  }
-  try {
-    if (!ok) dbcon_->Exec("ROLLBACK TO book_win");
     dbcon_->Exec("RELEASE book_win");
   } catch (const DbError& e) {
-    engine::Log::Error(std::string("progress database: ending a win booking failed: ") + e.what());
-    return;
+    // A full disk can fail the release itself: then nothing was committed either.
+    engine::Log::Error("progress database: booking the win of " + aya + " failed: " + e.what() +
+                       "; nothing of it is kept");
+    UndoBooking(nested);
+    return false;
   }
-  // Released with no transaction around it: the booking is committed.
-  if (ok && OnBooked && sqlite3_get_autocommit(dbcon_->handle))
-    OnBooked(sura_id, aya_num, repeatCount);
+  if (!nested && OnBooked) OnBooked(sura_id, aya_num, repeatCount);
+  return true;
+}
+
+void SqliteHelper::UndoBooking(bool nested) {
+  try {
+    if (nested) {
+      dbcon_->Exec("ROLLBACK TO book_win");
+      dbcon_->Exec("RELEASE book_win");
+    } else if (!sqlite3_get_autocommit(dbcon_->handle)) {
+      // SQLite may already have rolled back on its own (a full disk); otherwise this does.
+      dbcon_->Exec("ROLLBACK");
+    }
+    if (nested || sqlite3_get_autocommit(dbcon_->handle)) return;
+  } catch (const DbError& e) {
+    engine::Log::Error(std::string("progress database: undoing a failed booking failed: ") +
+                       e.what());
+    // Inside someone else's transaction: its owner ends it.
+    if (nested) return;
+  }
+  // A transaction left open would swallow every later booking uncommitted. Closing the
+  // connection drops it; the next booking opens the file again.
+  engine::Log::Error("progress database: closing the connection to drop what it holds");
+  dbcon_.reset();
+  filling_ = false;
+  reopen_ = true;
 }
 
 int32_t SqliteHelper::BookWin(int32_t sura_id, int32_t aya_num) {
@@ -397,6 +543,37 @@ std::vector<AyaReadCount> SqliteHelper::CountOldReadAyat() const {
     engine::Log::Error(std::string("progress database: reading the history failed: ") + e.what());
   }
   return result;
+}
+
+bool SqliteHelper::RestoreHistory(const std::vector<AyaReadCount>& rows) {
+  if (!dbcon_ || rows.empty()) return rows.empty();
+  try {
+    dbcon_->Exec("BEGIN");
+  } catch (const DbError& e) {
+    engine::Log::Error(std::string("progress database: restoring the history failed: ") + e.what());
+    return false;
+  }
+  try {
+    const std::string progress = Quoted(ayatProgressTable);
+    Statement upsert(dbcon_->handle,
+                     "INSERT INTO " + progress +
+                         " (sura_id, aya_num, repeat_count) VALUES (?1, ?2, ?3)"
+                         " ON CONFLICT(sura_id, aya_num) DO UPDATE SET repeat_count ="
+                         " max(repeat_count, excluded.repeat_count)");
+    for (const AyaReadCount& row : rows)
+      upsert.Bind(1, row.sura).Bind(2, row.aya).Bind(3, row.repeatCount).Run();
+    dbcon_->Exec("UPDATE " + Quoted(quranIndexTable) +
+                 " SET finished_ayat = (SELECT count(1) FROM " + progress +
+                 " p WHERE p.sura_id = " + Quoted(quranIndexTable) + ".id)");
+    dbcon_->Exec("COMMIT");
+  } catch (const DbError& e) {
+    engine::Log::Error(std::string("progress database: restoring the history failed: ") + e.what());
+    UndoBooking(false);
+    return false;
+  }
+  engine::Log::Info("progress database: " + std::to_string(rows.size()) +
+                    " rows of the reading history put back");
+  return true;
 }
 
 std::optional<std::string> SqliteHelper::SuraName(int32_t sura_id) const {

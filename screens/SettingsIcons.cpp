@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 namespace screens {
@@ -159,8 +163,8 @@ std::function<bool(P)> ShapeOf(SettingsIcon icon) {
 
 }  // namespace
 
-engine::TexturePtr MakeSettingsIcon(SettingsIcon icon, int sizePx, bool crossed) {
-  sizePx = std::clamp(sizePx, 8, 1024);
+namespace {
+engine::Bitmap DrawSettingsIcon(SettingsIcon icon, int sizePx, bool crossed) {
   const std::function<bool(P)> shape = ShapeOf(icon);
   // The slash, with a transparent margin so it reads over the shape.
   const P s0{0.14f, 0.14f}, s1{0.86f, 0.86f};
@@ -205,7 +209,23 @@ engine::TexturePtr MakeSettingsIcon(SettingsIcon icon, int sizePx, bool crossed)
       px[3] = static_cast<uint8_t>(alpha);
     }
   }
-  return std::make_shared<engine::Texture>(std::move(bitmap));
+  return bitmap;
+}
+}  // namespace
+
+engine::TexturePtr MakeSettingsIcon(SettingsIcon icon, int sizePx, bool crossed) {
+  sizePx = std::clamp(sizePx, 8, 1024);
+  // One picture per icon, size and slash, shared by every button that shows it while any does.
+  static std::mutex mutex;
+  static std::map<std::tuple<int, int, bool>, std::weak_ptr<engine::Texture>> made;
+  std::lock_guard lock(mutex);
+  std::weak_ptr<engine::Texture>& slot = made[{static_cast<int>(icon), sizePx, crossed}];
+  if (engine::TexturePtr shared = slot.lock()) return shared;
+  // Painted when first drawn: most icons sit in a folded column at start.
+  auto picture = std::make_shared<engine::Texture>(
+      sizePx, sizePx, [=] { return DrawSettingsIcon(icon, sizePx, crossed); });
+  slot = picture;
+  return picture;
 }
 
 }  // namespace screens

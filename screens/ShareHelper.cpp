@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <typeindex>
 
+#include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/rtl_text.h"
 #include "engine/widgets.h"
@@ -17,6 +18,11 @@ namespace screens {
 
 AppLinks ParseAppLinks(std::string_view json, const std::string& source) {
   AppLinks links;
+  if (std::string fault = engine::JsonTextFault(json); !fault.empty()) {
+    engine::Log::Error(std::string(ShareHelper::kTag) + source + ": not a JSON object (" + fault +
+                       "); no links are set");
+    return links;
+  }
   nlohmann::json doc = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) {
     engine::Log::Error(std::string(ShareHelper::kTag) + source +

@@ -68,14 +68,9 @@ void WinPopup::OnShowing(const PopUpFrameWork::PopupData& inData) {
     return;
   }
   host->SoundPlayOneShot(kSoundCompleteLevel);
-  host->GetNextLevel();
 
-  const bool daily = host->DailyChallengeMode();
-  if (auto* o = dailyWinObj.get()) o->SetActive(daily);
-  if (auto* o = normalWinObj.get()) o->SetActive(!daily);
-  // A daily panel left with its buttons off by an earlier reward takes a new one again.
-  if (daily) VisibleButtonDaily(true);
-
+  // Booked before the position moves on: the move is saved at once, and a stop between the two
+  // must not leave a level passed that was never booked (nor kept to be booked).
   content::LevelData* level = host->GetCurrentLevelData();
   int32_t letters = 0;
   if (level) {
@@ -84,6 +79,13 @@ void WinPopup::OnShowing(const PopUpFrameWork::PopupData& inData) {
   } else {
     engine::Log::Error("[WinPopup] no level record to book; no crescents credited");
   }
+  host->GetNextLevel();
+
+  const bool daily = host->DailyChallengeMode();
+  if (auto* o = dailyWinObj.get()) o->SetActive(daily);
+  if (auto* o = normalWinObj.get()) o->SetActive(!daily);
+  // A daily panel left with its buttons off by an earlier reward takes a new one again.
+  if (daily) VisibleButtonDaily(true);
 
   const int32_t before = host->GetDataInGame().hilals;
   SetNumberText(oldHilals.get(), std::to_string(before));

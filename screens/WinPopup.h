@@ -1,5 +1,5 @@
-// The popup "win": opening it books the won level (the reading position moves on, the ayat go
-// to the progress database, one crescent per letter is credited, the state is written, and the
+// The popup "win": opening it books the won level (the ayat go to the progress database, the
+// reading position moves on, one crescent per letter is credited, the state is written, and the
 // motivation message may follow), then it counts the crescents up on screen and offers the
 // next level and sharing. After a daily-challenge level it shows the daily panel instead.
 //
@@ -70,7 +70,7 @@ class WinPopup : public PopUpFrameWork::Popup {
   // the recitation player. Unset, the button does nothing.
   std::function<void(const std::vector<std::string>& ayatIds)> onListen;
 
-  // Books the win, in this order: sound, position on, panel, database, crescent texts, the
+  // Books the win, in this order: sound, database, position on, panel, crescent texts, the
   // credit, the texts put back, the counting animation, the state written; then the base
   // behaviour. The motivation message waits for the popup to close.
   void OnShowing(const PopUpFrameWork::PopupData& inData) override;

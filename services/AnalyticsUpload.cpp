@@ -48,24 +48,47 @@ void AnalyticsUploader::SetUserProperty(const std::string& name, const std::stri
 }
 
 void AnalyticsUploader::Add(std::string line) {
-  if (pending_.empty()) waited_ = 0;
   pending_.push_back(std::move(line));
   // Beyond the cap the oldest waiting line goes, never one of the batch on its way.
   while (pending_.size() > options.maxPendingLines && pending_.size() > inFlight_ + 1)
     pending_.erase(pending_.begin() + std::ptrdiff_t(inFlight_));
-  if (int(pending_.size()) >= options.batchLines && !retryWait_) SendNow();
+  if (int(pending_.size()) >= options.batchLines && !retryWait_)
+    SendNow();
+  else
+    WaitThenSend();
 }
 
-void AnalyticsUploader::Drop() {
+void AnalyticsUploader::Withdraw() {
   request_.Cancel();
+  if (wait_ != 0) StopRoutine(wait_);
+  wait_ = 0;
   pending_.clear();
   inFlight_ = 0;
-  waited_ = 0;
   retryWait_ = false;
 }
 
+void AnalyticsUploader::WaitThenSend() {
+  if (wait_ == 0 && !pending_.empty() && IsActiveAndEnabled())
+    wait_ = StartRoutine(SendAfter(options.everySeconds));
+}
+
+engine::Routine AnalyticsUploader::SendAfter(float seconds) {
+  co_await engine::WaitSeconds{seconds};
+  wait_ = 0;
+  retryWait_ = false;
+  if (!Allowed()) {
+    Withdraw();
+    co_return;
+  }
+  SendNow();
+}
+
 void AnalyticsUploader::SendNow() {
-  if (!Allowed() || pending_.empty() || request_.pending()) return;
+  if (!Allowed()) {
+    Withdraw();
+    return;
+  }
+  if (pending_.empty() || request_.pending()) return;
   if (!http_) {
     engine::HttpOptions http;
     http.totalTimeoutSeconds = options.timeLimitSeconds;
@@ -81,7 +104,8 @@ void AnalyticsUploader::SendNow() {
     body += pending_[i];
   }
   body += "]}";
-  waited_ = 0;
+  if (wait_ != 0) StopRoutine(wait_);
+  wait_ = 0;
   engine::Ref<AnalyticsUploader> self(this);
   request_ = http_->Send(
       {.url = options.url,
@@ -96,29 +120,19 @@ void AnalyticsUploader::SendNow() {
               u->pending_.begin() + std::ptrdiff_t(std::min(u->inFlight_, u->pending_.size())));
           ++u->batchesSent_;
           u->inFlight_ = 0;
-          if (int(u->pending_.size()) >= u->options.batchLines) u->SendNow();
+          if (int(u->pending_.size()) >= u->options.batchLines)
+            u->SendNow();
+          else
+            u->WaitThenSend();
           return;
         }
         // The next try waits its interval: a server that fails is not asked again at once.
         engine::Log::Warning(kTag + std::string("upload failed (") + r.error +
                              "); the lines wait for the next try");
         u->inFlight_ = 0;
-        u->waited_ = 0;
         u->retryWait_ = true;
+        u->WaitThenSend();
       });
-}
-
-void AnalyticsUploader::Update(float dt) {
-  if (!Allowed()) {
-    if (!pending_.empty() || request_.pending()) Drop();
-    return;
-  }
-  if (pending_.empty()) return;
-  waited_ += dt;
-  if (waited_ >= options.everySeconds) {
-    retryWait_ = false;
-    SendNow();
-  }
 }
 
 void AnalyticsUploader::OnDestroy() {

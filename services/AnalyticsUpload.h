@@ -29,7 +29,8 @@ class AnalyticsUploader : public engine::Component, public AnalyticsSink {
     std::string url;           // must be an allowed service address; empty: never sends
     std::string installId;     // random, made once per installation
     int batchLines = 50;       // a batch goes as soon as this many lines wait
-    float everySeconds = 300;  // or once the oldest waiting line is this old (game time)
+    float everySeconds = 300;  // or once the oldest waiting line is this old (game time, idle
+                               // time included)
     double timeLimitSeconds = 20;
     std::size_t maxPendingLines = 1000;  // the oldest are dropped beyond this
     AnalyticsClock now;                  // the system clock when unset
@@ -50,22 +51,25 @@ class AnalyticsUploader : public engine::Component, public AnalyticsSink {
 
   // Sends what waits now (unless a batch is on its way).
   void SendNow();
+  // The player said no: what waits is dropped and a batch on its way is called back.
+  void Withdraw();
   std::size_t pendingLines() const { return pending_.size(); }
   int batchesSent() const { return batchesSent_; }
   bool sending() const { return request_.pending(); }
 
  protected:
-  void Update(float dt) override;
   void OnDestroy() override;
 
  private:
   bool Allowed();
   void Add(std::string line);
-  void Drop();
+  // Sends what waits once everySeconds have passed (a timed wait, so idle frames count).
+  void WaitThenSend();
+  engine::Routine SendAfter(float seconds);
 
   std::deque<std::string> pending_;
-  std::size_t inFlight_ = 0;  // lines of the batch on its way (the first of pending_)
-  float waited_ = 0;          // game seconds since the oldest line or the last attempt
+  std::size_t inFlight_ = 0;    // lines of the batch on its way (the first of pending_)
+  engine::RoutineId wait_ = 0;  // the timed wait for the next batch, 0 when none
   int batchesSent_ = 0;
   bool retryWait_ = false;  // the last try failed: the next waits for everySeconds
   bool urlChecked_ = false, urlAllowed_ = false;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/json_number.h"
+#include "engine/json_text.h"
 #include "engine/scene.h"
 
 namespace services {
@@ -195,6 +196,10 @@ std::string LocalizedString::Get(const engine::Scene& scene) const { return Get(
 
 InitialDataResult ParseInitialData(std::string_view text) {
   InitialDataResult result;
+  if (std::string fault = engine::JsonTextFault(text); !fault.empty()) {
+    result.error = "not valid JSON: " + fault;
+    return result;
+  }
   Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) {
     result.error = "not valid JSON";

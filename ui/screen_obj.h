@@ -78,6 +78,9 @@ class ScreenObjManager : public SingletonComponent<ScreenObjManager> {
   void ClearBackStack() { backStack.clear(); }
   ScreenObj* GetScreenById(const std::string& id) const;
 
+  // Its Update only answers the back key, which is input.
+  bool Animating() const override { return false; }
+
  protected:
   void Start() override;
   void Update(float dt) override;

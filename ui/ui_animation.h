@@ -71,6 +71,7 @@ class UIAnimation : public engine::Component {
   // Ends the run; the element keeps its current value.
   void Stop();
   bool IsPlaying() const { return isPlaying; }
+  bool Animating() const override { return isPlaying; }
 
   // The eased fraction for progress p in [0, 1].
   static float Ease(Style style, const AnimationCurve& curve, float p);

@@ -23,6 +23,7 @@ class CurveMove : public engine::Component {
   // control point beside the target, after placing the object at `position`. `action` runs
   // once, on arrival. A null target keeps the object where it is and calls back at once.
   void Move(engine::SceneObject* targetObj, engine::Vec2 position, std::function<void()> action);
+  bool Animating() const override { return isUpdate; }
 
  protected:
   void Update(float dt) override;

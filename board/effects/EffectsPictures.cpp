@@ -87,7 +87,7 @@ engine::TexturePtr MakeLetterPicture(const std::string& letter, int pixels) {
     req.font = "ui";
     req.size = em;
     req.align = engine::TextAlign::Center;
-    auto rendered = text.Render(req, 1.0f);
+    auto rendered = text.RenderUncached(req, 1.0f);  // the picture below is what is kept
     if (!rendered || !rendered->texture) {
       std::string why = rendered && rendered->layout ? rendered->layout->error : std::string();
       engine::Log::Error("letter picture: the interface face cannot draw '" + letter + "'" +

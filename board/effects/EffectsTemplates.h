@@ -33,6 +33,10 @@ class TrailTail : public engine::Component {
   float size = 40;  // canvas units of the first dot behind the head
 
   void Draw(engine::DrawContext& ctx) override;
+  // Until the tail has caught up with a head that stopped.
+  bool Animating() const override {
+    return points_.size() >= 2 && points_.front() != points_.back();
+  }
 
  protected:
   void OnEnable() override { points_.clear(); }

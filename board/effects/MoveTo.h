@@ -18,6 +18,7 @@ class MoveTo : public engine::Component {
   static constexpr float ARRIVED_DISTANCE = 0.01f;
 
   void MoveMe(engine::SceneObject* targetObj, bool loopMove);
+  bool Animating() const override { return needUpdate && target; }
 
  protected:
   void Update(float dt) override;

@@ -24,22 +24,29 @@ std::string Upper(const std::string& s) {
 
 void SpriteManager::Awake() {
   SingletonComponent::Awake();
-  MakePictures();
+  PlanPictures();
 }
 
-void SpriteManager::MakePictures() {
+void SpriteManager::PlanPictures() {
   for (const std::string& letter : SplitLetters(content::LocalizationHelper::okLets)) {
     auto known = std::find_if(wordsImage.begin(), wordsImage.end(),
                               [&](const WordImageData& d) { return d.word == letter; });
-    if (known == wordsImage.end()) {
-      wordsImage.push_back({letter, MakeLetterPicture(letter)});
-    } else if (!known->wordNormal) {
-      known->wordNormal = MakeLetterPicture(letter);
-    }
+    const bool missing = known == wordsImage.end() || !known->wordNormal;
+    if (known == wordsImage.end()) wordsImage.push_back({letter, nullptr});
+    if (missing && std::find(toMake_.begin(), toMake_.end(), letter) == toMake_.end())
+      toMake_.push_back(letter);
   }
   blocksSelected.resize(std::max<size_t>(blocksSelected.size(), 2));
   if (!blocksSelected[0]) blocksSelected[0] = MakeBlockPicture(false);
   if (!blocksSelected[1]) blocksSelected[1] = MakeBlockPicture(true);
+}
+
+void SpriteManager::MakePictures() {
+  PlanPictures();
+  for (WordImageData& d : wordsImage)
+    if (std::find(toMake_.begin(), toMake_.end(), d.word) != toMake_.end() && !d.wordNormal)
+      d.wordNormal = MakeLetterPicture(d.word);
+  toMake_.clear();
 }
 
 BlockPicture SpriteManager::GetBlock(bool selected) const {
@@ -51,7 +58,16 @@ BlockPicture SpriteManager::GetBlock(bool selected) const {
 const WordImageData* SpriteManager::GetWordsImage(const std::string& word) const {
   const std::string key = Upper(word);
   for (const WordImageData& d : wordsImage)
-    if (Upper(d.word) == key) return &d;
+    if (Upper(d.word) == key) {
+      auto pending = std::find(toMake_.begin(), toMake_.end(), d.word);
+      if (pending != toMake_.end()) {
+        // Made on first use; the table is never const itself, only this way of asking is.
+        auto& self = const_cast<SpriteManager&>(*this);
+        self.toMake_.erase(self.toMake_.begin() + (pending - toMake_.begin()));
+        if (!d.wordNormal) const_cast<WordImageData&>(d).wordNormal = MakeLetterPicture(d.word);
+      }
+      return &d;
+    }
   engine::Log::Warning("SpriteManager: no picture for the letter '" + word + "'");
   return nullptr;
 }

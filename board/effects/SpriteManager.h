@@ -1,5 +1,6 @@
 // The picture table: one picture per board letter and the two cell blocks (normal, selected),
-// plus the icon lists of the screens. Pictures not authored are made when it is created.
+// plus the icon lists of the screens. When it is created every letter gets its record; a letter
+// picture not authored is made when it is first asked for (the menu needs a handful of the 36).
 #pragma once
 
 #include <string>
@@ -24,15 +25,21 @@ class SpriteManager : public ScreenObjFrameWork::SingletonComponent<SpriteManage
 
   // Block picture 1 when selected, else 0 (a flat block colour if the list is short).
   BlockPicture GetBlock(bool selected) const override;
-  // The first record whose letter equals `word` ignoring case; null (logged) when none. The
-  // record stays valid while the table is not changed.
+  // The first record whose letter equals `word` ignoring case, its picture made if it is still
+  // to be made; null (logged) when none. The record stays valid while the table is not changed.
   const WordImageData* GetWordsImage(const std::string& word) const override;
 
-  // Fills whatever is missing: a record for each of the 36 board letters and the two blocks.
+  // Fills whatever is missing now: a record and picture for each of the 36 board letters and
+  // the two blocks.
   void MakePictures();
 
  protected:
   void Awake() override;
+
+ private:
+  // Adds the missing records and blocks; the missing letter pictures are left to be made.
+  void PlanPictures();
+  std::vector<std::string> toMake_;  // letters whose picture is made on first use
 };
 
 // The pictures a board cell uses: the chosen table, else the scene's SpriteManager, else the

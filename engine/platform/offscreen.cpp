@@ -1,11 +1,11 @@
 #include "engine/platform/offscreen.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 
 #include "engine/log.h"
+#include "engine/platform/image_files.h"
 #include "engine/platform/run_loop.h"
 #include "engine/scene.h"
 
@@ -51,8 +51,9 @@ Bitmap OffscreenCanvas::ReadPixels() const { return surface_ ? CopyRgba(surface_
 
 bool OffscreenCanvas::SavePng(const std::string& path) const {
   if (!surface_) return false;
-  if (IMG_SavePNG(surface_, path.c_str()) == 0) return true;
-  Log::Error("offscreen: cannot write " + path + ": " + IMG_GetError());
+  std::string why;
+  if (SaveSurfacePng(surface_, path, &why)) return true;
+  Log::Error("offscreen: cannot write " + path + ": " + why);
   return false;
 }
 
@@ -68,7 +69,7 @@ bool RenderToPng(Scene& scene, const std::string& path, int width, int height, i
 }
 
 bool ReadImageFile(const std::string& path, Bitmap& out) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  SDL_Surface* loaded = LoadImageSurface(path);
   if (!loaded) return false;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);

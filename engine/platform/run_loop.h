@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "engine/platform/frame_stats.h"
 #include "engine/render.h"
 
 namespace engine {
@@ -16,10 +18,19 @@ struct WindowOptions {
   int width = 540;  // pixels; the window starts portrait and can be resized
   int height = 960;
   float maxFrameSeconds = 0.1f;  // a longer frame (a stall, a debugger stop) counts as this
+  // While the scene is idle the loop presents nothing and waits for an event or its next timer.
+  bool idleWait = true;
+  // Called once per turn of the loop, before its events and frame (an outside server's poll);
+  // while idle the loop then wakes at least every pollSeconds to call it again.
+  std::function<void()> poll;
+  float pollSeconds = 0.1f;
+  // With statsSeconds >= 0 the loop ends that long after the first present and fills *stats.
+  double statsSeconds = -1;
+  FrameStatsSummary* stats = nullptr;
 };
 
-// Opens the window and runs frames until the scene asks to quit or the window is closed.
-// Returns 0, or 1 when no window could be opened (logged).
+// Opens the window and runs frames until the scene asks to quit, the window is closed or the
+// statistics time is over. Returns 0, or 1 when no window could be opened (logged).
 int RunWindow(Scene& scene, const WindowOptions& options = {});
 
 // Runs frames of dtSeconds each as fast as it can, until `frames` have run (0: no limit) or

@@ -267,7 +267,8 @@ std::unique_ptr<Audio> OpenAudio() {
   if (Mix_OpenAudio(kMixFormat.rate, MIX_DEFAULT_FORMAT, kMixFormat.channels, 1024) != 0) {
     Log::Warning(std::string("audio: cannot open the sound device (") + Mix_GetError() +
                  "); sound is off");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The audio system stays up, idle: closing it would wait for SDL's device-watching
+    // thread to wake (up to a tenth of a second), and that before the window opens.
     return std::make_unique<SilentAudio>();
   }
   auto device = std::make_shared<Device>();

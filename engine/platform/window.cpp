@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/log.h"
 #include "engine/platform/input.h"
@@ -15,6 +16,7 @@ struct WindowState {
   Scene& scene;
   InputTranslator input;
   SDL_Window* window;
+  SdlRenderer& renderer;
   bool closed = false;
   bool minimized = false;
 };
@@ -30,6 +32,11 @@ void HandleWindowEvent(WindowState& s, const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       UpdateSize(s);
+      s.renderer.Invalidate();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+      s.renderer.Invalidate();  // what the window showed may be gone: present the next frame
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       s.scene.NotifyFocus(true);
@@ -44,6 +51,7 @@ void HandleWindowEvent(WindowState& s, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_RESTORED:
       if (s.minimized) s.scene.NotifyPause(false);
       s.minimized = false;
+      s.renderer.Invalidate();
       break;
     case SDL_WINDOWEVENT_CLOSE:
       s.closed = true;
@@ -60,6 +68,10 @@ void HandleEvent(WindowState& s, const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       HandleWindowEvent(s, e.window);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      s.renderer.Invalidate(/*contentsLost=*/true);
       break;
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
@@ -142,15 +154,55 @@ int RunWindow(Scene& scene, const WindowOptions& options) {
 
   {
     SdlRenderer renderer(sdl, scene.canvasSize(), /*presentOnEnd=*/true);
-    WindowState state{scene, InputTranslator(scene), window};
+    // Only the draws that changed are drawn again, into a kept picture.
+    renderer.SetRetained(true);
+    WindowState state{scene, InputTranslator(scene), window, renderer};
     UpdateSize(state);
+    // A task posted from a worker or a change marked from outside wakes an idle wait.
+    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != Uint32(-1))
+      scene.SetWakeHook([wakeEvent] {
+        SDL_Event wake{};
+        wake.type = wakeEvent;
+        SDL_PushEvent(&wake);
+      });
+    FrameStats stats;
+    const bool measuring = options.statsSeconds >= 0;
+    const float nominalDt = 1.0f / float(refreshHz);
     Uint64 last = SDL_GetPerformanceCounter();
-    float dt = 1.0f / 60.0f;  // the first frame has no measured length
+    float dt = nominalDt;  // the first frame has no measured length
+    bool woken = true;     // an event came since the last frame (and the first frame is due)
     while (!scene.quitRequested && !state.closed) {
+      if (options.poll) options.poll();
       SDL_Event e;
-      while (SDL_PollEvent(&e)) HandleEvent(state, e);
-      if (state.closed) break;
+      while (SDL_PollEvent(&e)) {
+        HandleEvent(state, e);
+        woken = true;
+      }
+      if (state.closed || (measuring && stats.started() && stats.Elapsed() >= options.statsSeconds))
+        break;
+      // Idle: nothing would change on screen, so wait for an event, the scene's next timer or
+      // the next poll. Game time moves on by the wait; frame time does not count it.
+      const double idle = options.idleWait && !woken ? scene.IdleSeconds() : 0;
+      if (idle > 0) {
+        double wait = std::min(idle, 3600.0);
+        if (options.poll) wait = std::min(wait, double(options.pollSeconds));
+        if (measuring) wait = std::min(wait, std::max(0.0, options.statsSeconds - stats.Elapsed()));
+        const Uint64 before = SDL_GetPerformanceCounter();
+        if (SDL_WaitEventTimeout(&e, int(std::ceil(wait * 1000)))) {
+          HandleEvent(state, e);
+          woken = true;
+        }
+        const Uint64 waited = SDL_GetPerformanceCounter() - before;
+        scene.SkipIdleTime(double(waited) / double(frequency));
+        last += waited;
+        dt = nominalDt;  // the frame after a wait is an ordinary frame
+        continue;
+      }
+      woken = false;
+      stats.FrameBegin();
       scene.Frame(dt, &renderer);
+      stats.FrameEnd(renderer.PresentedLastFrame(), renderer.DrawCallsThisFrame());
 
       Uint64 now = SDL_GetPerformanceCounter();
       if (now - last < minFrameTicks) {
@@ -160,6 +212,8 @@ int RunWindow(Scene& scene, const WindowOptions& options) {
       dt = std::clamp(float(double(now - last) / double(frequency)), 0.0f, options.maxFrameSeconds);
       last = now;
     }
+    scene.SetWakeHook({});
+    if (options.stats) *options.stats = stats.Summary();
   }
   SDL_DestroyRenderer(sdl);
   SDL_DestroyWindow(window);

@@ -22,8 +22,11 @@
 namespace app_test {
 
 struct GameRun {
-  explicit GameRun(const std::filesystem::path& dir, hexaya::ServicesSetup services = {})
-      : store(dir / "prefs.json"), session({dir, &store, &audio, &network, std::move(services)}) {
+  // `ops`, when given, is what the saved state's files are written through.
+  explicit GameRun(const std::filesystem::path& dir, engine::FileOps* ops = nullptr,
+                   hexaya::ServicesSetup services = {})
+      : store(dir / "prefs.json", ops),
+        session({dir, &store, &audio, &network, ops, std::move(services)}) {
     scene = std::make_unique<engine::Scene>();
     scene->random().Seed(11);
     std::string error;
@@ -70,8 +73,11 @@ class GameRunTest : public ::testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
 
-  std::unique_ptr<GameRun> Start(hexaya::ServicesSetup services = {}) {
-    return std::make_unique<GameRun>(dir, std::move(services));
+  std::unique_ptr<GameRun> Start(engine::FileOps* ops = nullptr) {
+    return std::make_unique<GameRun>(dir, ops);
+  }
+  std::unique_ptr<GameRun> Start(hexaya::ServicesSetup services, engine::FileOps* ops = nullptr) {
+    return std::make_unique<GameRun>(dir, ops, std::move(services));
   }
 
   std::filesystem::path dir;

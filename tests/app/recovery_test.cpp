@@ -69,7 +69,26 @@ TEST_F(RecoveryTest, ABrokenStoreFileIsKeptAsideAndTheLastGoodCopyTakesOver) {
   EXPECT_EQ(run->session.GetDataInGame().hilals, hilals);
 }
 
-TEST_F(RecoveryTest, AnUnreadableRecordIsKeptUnderItsOwnKey) {
+// The store file gone but the last good copy there: a lost save, not a first start. The player
+// is told, and the next start does not take a new record for a good one.
+TEST_F(RecoveryTest, AMissingStoreFileIsALostSaveNotAFirstStart) {
+  std::filesystem::remove(dir / "prefs.json");
+  {
+    auto run = Start();
+    ASSERT_TRUE(run->driver->WaitForStart());
+    run->driver->Frames(2);
+    EXPECT_TRUE(run->driver->PopupShowing(hexaya::kNoticePopup));
+    EXPECT_EQ(run->driver->CurrentScreen(), hexaya::kMenuScreen) << "no onboarding";
+    EXPECT_EQ(run->session.GetDataInGame().hilals, hilals);
+    EXPECT_EQ(run->Position(), position);
+  }
+  auto run = Start();
+  run->ToMenu();
+  EXPECT_EQ(run->session.GetDataInGame().hilals, hilals);
+  EXPECT_TRUE(run->session.messagesTold().empty());
+}
+
+TEST_F(RecoveryTest, AnUnreadableRecordIsKeptBesideTheStore) {
   {
     engine::KeyValueStore store(dir / "prefs.json");
     store.SetString("Data", "{\"hilals\": \"many\", ");
@@ -80,14 +99,14 @@ TEST_F(RecoveryTest, AnUnreadableRecordIsKeptUnderItsOwnKey) {
   run->driver->Frames(2);
   EXPECT_TRUE(run->driver->PopupShowing(hexaya::kNoticePopup));
   EXPECT_EQ(run->session.GetDataInGame().hilals, hilals);
-  engine::KeyValueStore stored(dir / "prefs.json");
-  bool kept = false;
-  std::ifstream file(dir / "prefs.json");
-  const nlohmann::json all = nlohmann::json::parse(file);
-  for (auto it = all.begin(); it != all.end(); ++it)
-    if (it.key().rfind("Data.unreadable-", 0) == 0)
-      kept = kept || stored.GetString(it.key()) == "{\"hilals\": \"many\", ";
-  EXPECT_TRUE(kept);
+  int kept = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind("prefs.json.Data.unreadable-", 0) == 0) {
+      std::ifstream in(e.path(), std::ios::binary);
+      kept += std::string(std::istreambuf_iterator<char>(in), {}) == "{\"hilals\": \"many\", ";
+    }
+  EXPECT_EQ(kept, 1);
+  EXPECT_FALSE(engine::KeyValueStore(dir / "prefs.json").GetString("Data").empty());
 }
 
 }  // namespace

@@ -270,3 +270,22 @@ TEST(BoardShotTest, WritesThePngAndRefusesAnUnknownLevel) {
 }
 
 }  // namespace
+
+// Start-up makes no letter picture: each is made when a board first asks for its letter.
+TEST_F(SpriteTableTest, ALetterPictureIsMadeWhenFirstAskedFor) {
+  auto made = [&] {
+    return std::count_if(sprites->wordsImage.begin(), sprites->wordsImage.end(),
+                         [](const board::WordImageData& d) { return d.wordNormal != nullptr; });
+  };
+  ASSERT_EQ(sprites->wordsImage.size(), 36u);
+  EXPECT_EQ(made(), 0);
+  const board::WordImageData* b = sprites->GetWordsImage("ب");
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(b->wordNormal);
+  EXPECT_EQ(made(), 1);
+  const engine::TexturePtr first = b->wordNormal;
+  EXPECT_EQ(sprites->GetWordsImage("ب")->wordNormal, first) << "made once";
+  sprites->MakePictures();
+  EXPECT_EQ(made(), 36);
+  EXPECT_EQ(sprites->GetWordsImage("ب")->wordNormal, first);
+}

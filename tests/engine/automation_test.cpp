@@ -70,7 +70,7 @@ TEST(LineSplitterTest, CutsTheStreamIntoLines) {
 
 TEST(ParseRequestTest, NamesTheCommandOrSaysWhatIsWrong) {
   struct Case {
-    const char* line;
+    std::string line;
     const char* cmd;    // expected command, "" when none
     const char* error;  // a part of the expected error, "" when none
   };
@@ -86,6 +86,11 @@ TEST(ParseRequestTest, NamesTheCommandOrSaysWhatIsWrong) {
       {R"({"command":"tree"})", "", "\"cmd\""},
       {R"({"cmd":3})", "", "\"cmd\""},
       {R"({"cmd":"click"})", "", "unknown cmd \"click\""},
+      // The parser would stop at the NUL and answer the request before it.
+      {std::string("{\"cmd\":\"tree\"}\0{\"cmd\":\"state\"}", 30), "", "NUL byte"},
+      // Copying so deep a value (the request object grows past it) overflowed the stack.
+      {"{\"x\":" + std::string(30000, '[') + std::string(30000, ']') + ",\"cmd\":\"tree\"}", "",
+       "nested deeper"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

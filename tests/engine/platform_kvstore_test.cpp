@@ -8,11 +8,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/fault_file_ops.h"
 #include "engine/kvstore.h"
 #include "engine/log.h"
 
 using engine::KeyValueStore;
-using Step = KeyValueStore::SaveStep;
+using testing_support::FaultFileOps;
+using Step = FaultFileOps::Step;
 namespace fs = std::filesystem;
 
 namespace {
@@ -110,58 +112,101 @@ TEST_F(KeyValueStoreTest, DeleteAllEmptiesTheFile) {
   EXPECT_FALSE(s.HasKey("WIN_GAME_1"));
 }
 
-// A failure at any step up to the rename leaves the previous file as it was and no
-// temporary file behind; the store stays dirty and a later save goes through.
-TEST_F(KeyValueStoreTest, AFailedSaveLeavesTheOldFileWhole) {
-  for (Step failing :
-       {Step::CreateFolder, Step::OpenTemp, Step::WriteTemp, Step::SyncTemp, Step::Rename}) {
-    SCOPED_TRACE(int(failing));
-    SaveOld();
-    const std::string before = Read(file);
-    KeyValueStore s(file);
-    s.SetString("Data", std::string(100000, 'n'));
-    s.SetStepHookForTesting([&](Step st) { return st != failing; });
-    engine::Log::Capture log;
-    EXPECT_FALSE(s.Save());
-    EXPECT_TRUE(log.Contains("cannot save"));
-    EXPECT_EQ(Read(file), before);
-    EXPECT_EQ(Files(), std::vector<fs::path>{"prefs.json"});
-    EXPECT_TRUE(s.dirty());
-    s.SetStepHookForTesting(nullptr);
-    EXPECT_TRUE(s.Save());
-    EXPECT_EQ(KeyValueStore(file).GetString("Data"), std::string(100000, 'n'));
+// Every step of a save failing in each way it can, at the first and at a later save: the old file
+// stays byte for byte (after a rename only the folder flush is left, and then the new content is
+// whole), the failure is logged, nothing is left behind, and once the fault clears the next save
+// goes through.
+TEST_F(KeyValueStoreTest, AFailedStepLeavesThePreviousFileByteForByte) {
+  for (const FaultFileOps::Fault fault : FaultFileOps::AllFaults()) {
+    for (int nth : {1, 2}) {
+      SCOPED_TRACE(FaultFileOps::Name(fault) + " at save " + std::to_string(nth));
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      SaveOld();
+      FaultFileOps ops;
+      KeyValueStore s(file, &ops);
+      for (int i = 1; i < nth; ++i) {
+        s.SetString("Data", "step " + std::to_string(i));
+        ASSERT_TRUE(s.Save());
+      }
+      const std::string before = Read(file);
+      ops.Fail(fault, 1);
+      s.SetString("Data", std::string(100000, 'n'));
+      engine::Log::Capture log;
+      EXPECT_FALSE(s.Save());
+      EXPECT_EQ(ops.failures(), 1);
+      EXPECT_TRUE(log.Contains("cannot save"));
+      const bool afterRename = fault.step == Step::OpenFolder || fault.step == Step::FsyncFolder;
+      if (afterRename)
+        EXPECT_EQ(KeyValueStore(file).GetString("Data"), std::string(100000, 'n'));
+      else
+        EXPECT_EQ(Read(file), before);
+      EXPECT_EQ(Files(), std::vector<fs::path>{"prefs.json"});
+      EXPECT_TRUE(s.dirty()) << "the next save tries again";
+      ops.Clear();
+      s.SetString("Data", "later");
+      EXPECT_TRUE(s.Save());
+      EXPECT_EQ(KeyValueStore(file).GetString("Data"), "later");
+    }
   }
 }
 
-TEST_F(KeyValueStoreTest, AFolderThatCannotBeFlushedIsReportedButTheNewContentIsInPlace) {
-  SaveOld();
-  KeyValueStore s(file);
-  s.SetString("Data", "new");
-  s.SetStepHookForTesting([](Step st) { return st != Step::SyncFolder; });
-  EXPECT_FALSE(s.Save());
-  EXPECT_EQ(KeyValueStore(file).GetString("Data"), "new");
+// A disk that takes part of a write and then the rest: a short write is not an error.
+TEST_F(KeyValueStoreTest, AShortWriteThatGoesOnIsCompleted) {
+  struct HalfWrites : engine::FileOps {
+    ssize_t Write(int fd, const void* data, size_t size) override {
+      return engine::FileOps::Write(fd, data, size > 1 ? size / 2 : size);
+    }
+  } ops;
+  KeyValueStore s(file, &ops);
+  s.SetString("Data", std::string(5000, 'w'));
+  ASSERT_TRUE(s.Save());
+  EXPECT_EQ(KeyValueStore(file).GetString("Data"), std::string(5000, 'w'));
 }
 
 // The process dies at a step of the save (in a child process): the file then holds the old
 // content before the rename and the new after it, and the next run reads it.
 TEST_F(KeyValueStoreTest, ACrashDuringASaveLeavesTheOldOrTheNewContent) {
+  struct DieAt : engine::FileOps {
+    Step at;
+    explicit DieAt(Step s) : at(s) {}
+    void Check(Step s) {
+      if (s == at) _exit(3);
+    }
+    int Open(const char* p, int f, mode_t m) override {
+      Check(Step::Open);
+      return FileOps::Open(p, f, m);
+    }
+    ssize_t Write(int fd, const void* d, size_t n) override {
+      Check(Step::Write);
+      return FileOps::Write(fd, d, n);
+    }
+    int Fsync(int fd) override {
+      Check(Step::Fsync);
+      return FileOps::Fsync(fd);
+    }
+    int Rename(const char* a, const char* b) override {
+      Check(Step::Rename);
+      return FileOps::Rename(a, b);
+    }
+    int FsyncFolder(int fd) override {
+      Check(Step::FsyncFolder);
+      return FileOps::FsyncFolder(fd);
+    }
+  };
   struct Case {
     Step crashAt;
     const char* expected;
   };
-  for (Case c :
-       {Case{Step::OpenTemp, "old"}, Case{Step::WriteTemp, "old"}, Case{Step::SyncTemp, "old"},
-        Case{Step::Rename, "old"}, Case{Step::SyncFolder, "new"}}) {
+  for (Case c : {Case{Step::Open, "old"}, Case{Step::Write, "old"}, Case{Step::Fsync, "old"},
+                 Case{Step::Rename, "old"}, Case{Step::FsyncFolder, "new"}}) {
     SCOPED_TRACE(int(c.crashAt));
     SaveOld();
     EXPECT_EXIT(
         {
-          KeyValueStore s(file);
+          DieAt ops(c.crashAt);
+          KeyValueStore s(file, &ops);
           s.SetString("Data", "new");
-          s.SetStepHookForTesting([&](Step st) {
-            if (st == c.crashAt) _exit(3);
-            return true;
-          });
           s.Save();
           _exit(0);
         },
@@ -174,9 +219,15 @@ TEST_F(KeyValueStoreTest, ACrashDuringASaveLeavesTheOldOrTheNewContent) {
   }
 }
 
+// Hostile or damaged files: cut off, empty, not JSON, not an object, nested far deeper than a
+// store ever is. Each is copied aside byte for byte; the file itself stays until the first save
+// replaces it, so a start cut off before that finds it again and keeps the same one copy.
 TEST_F(KeyValueStoreTest, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {
-  for (std::string broken : {"{\"Data\": \"trunc", "", "not json", "[1, 2]", "\"text\"", "42"}) {
-    SCOPED_TRACE(broken);
+  const std::string deep = "{\"Data\":" + std::string(20000, '[') + std::string(20000, ']') + "}";
+  for (std::string broken :
+       {std::string("{\"Data\": \"trunc"), std::string(), std::string("not json"),
+        std::string("[1, 2]"), std::string("\"text\""), std::string("42"), deep}) {
+    SCOPED_TRACE(broken.substr(0, 40));
     fs::remove_all(dir);
     fs::create_directories(dir);
     Write(file, broken);
@@ -188,13 +239,52 @@ TEST_F(KeyValueStoreTest, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {
     EXPECT_NE(s.brokenFileKeptAt().filename().string().find("prefs.json.broken-"),
               std::string::npos);
     EXPECT_EQ(Read(s.brokenFileKeptAt()), broken);
+    EXPECT_EQ(Read(file), broken) << "still in place until a save replaces it";
     EXPECT_TRUE(log.Contains(s.brokenFileKeptAt().string()));
+    EXPECT_EQ(KeyValueStore(file).brokenFileKeptAt(), s.brokenFileKeptAt())
+        << "a repeated start keeps no second copy";
 
     s.SetString("Data", "fresh");
     ASSERT_TRUE(s.Save());
     EXPECT_EQ(Read(s.brokenFileKeptAt()), broken);
     EXPECT_EQ(KeyValueStore(file).GetString("Data"), "fresh");
+    EXPECT_EQ(Files().size(), 2u);
   }
+}
+
+// A copy aside cut off by a kill while it was written is removed, and a whole one made.
+TEST_F(KeyValueStoreTest, AHalfWrittenCopyAsideIsReplacedByAWholeOne) {
+  Write(file, "{ broken");
+  Write(dir / "prefs.json.broken-20240101-000000.tmp", "{ bro");
+  KeyValueStore s(file);
+  ASSERT_FALSE(s.brokenFileKeptAt().empty());
+  EXPECT_EQ(Read(s.brokenFileKeptAt()), "{ broken");
+  EXPECT_EQ(Files().size(), 2u) << "the store and one whole copy";
+}
+
+// A store is written compact: an indented dump of a nested value grows with the square of its
+// depth (a 40 KB file became 800 MB).
+TEST_F(KeyValueStoreTest, SavesAreCompact) {
+  const std::string nested = "{\"a\":" + std::string(30, '[') + std::string(30, ']') + "}";
+  Write(file, nested);
+  KeyValueStore s(file);
+  ASSERT_TRUE(s.brokenFileKeptAt().empty());
+  s.SetInt("n", 1);
+  ASSERT_TRUE(s.Save());
+  EXPECT_EQ(Read(file), "{\"a\":" + std::string(30, '[') + std::string(30, ']') + ",\"n\":1}\n");
+}
+
+TEST_F(KeyValueStoreTest, AStoreWhoseCopyCannotBeKeptIsNeverReplaced) {
+  Write(file, "{ broken");
+  FaultFileOps ops;
+  ops.FailFrom({Step::Open, FaultFileOps::Kind::NoSpace});
+  KeyValueStore s(file, &ops);
+  EXPECT_TRUE(s.brokenFileKeptAt().empty());
+  s.SetString("Data", "new");
+  EXPECT_FALSE(s.Save());
+  ops.Clear();
+  EXPECT_FALSE(s.Save()) << "the only copy of the old file is the file itself";
+  EXPECT_EQ(Read(file), "{ broken");
 }
 
 TEST_F(KeyValueStoreTest, TwoBrokenFilesInTheSameSecondAreBothKept) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/log.h"
 #include "engine/platform/offscreen.h"
 #include "engine/platform/run_loop.h"
 #include "engine/scene.h"
@@ -266,4 +267,40 @@ TEST_F(OffscreenTest, TurnedAndMirroredTexturesKeepTheirOrientation) {
     EXPECT_EQ(At(px, m.ToPixel(c.redAt)), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(At(px, m.ToPixel(c.blueAt)), (Rgba{0, 0, 255, 255}));
   }
+}
+
+// A texture given a painter paints its pixels when a frame first draws it on screen, once.
+TEST_F(OffscreenTest, APaintedTextureIsPaintedWhenFirstDrawnOnScreen) {
+  int paints = 0;
+  auto texture = std::make_shared<Texture>(2, 2, [&] {
+    ++paints;
+    Bitmap b(2, 2);
+    for (size_t i = 0; i < b.rgba.size(); i += 4) b.rgba[i] = b.rgba[i + 3] = 255;
+    return b;
+  });
+  EXPECT_FALSE(texture->painted());
+  EXPECT_EQ(texture->width(), 2);  // its size is known without painting
+  SceneObject* o = Add("picture");
+  auto* drawer =
+      o->AddComponent<QuadDrawer>(Vec2{-50, -50}, Vec2{100, 100}, Color::White(), texture.get());
+  o->rect.anchoredPosition = {3000, 0};  // off the canvas
+  OffscreenCanvas canvas(108, 192);
+  ASSERT_TRUE(canvas.ok());
+  scene.Frame(1.0f / 60, &canvas.renderer());
+  EXPECT_EQ(paints, 0) << "not drawn, not painted";
+  o->rect.anchoredPosition = {0, 0};
+  for (int i = 0; i < 3; ++i) scene.Frame(1.0f / 60, &canvas.renderer());
+  EXPECT_EQ(paints, 1);
+  EXPECT_TRUE(texture->painted());
+  CanvasMapping m = canvas.renderer().mapping();
+  EXPECT_EQ(At(canvas.ReadPixels(), m.ToPixel({0, 0})), (Rgba{255, 0, 0, 255}));
+
+  // A painter that gets the size wrong leaves the texture transparent, and says so.
+  engine::Log::Capture log;
+  auto wrong = std::make_shared<Texture>(4, 4, [] { return Bitmap(3, 3); });
+  drawer->texture = wrong.get();
+  scene.Frame(1.0f / 60, &canvas.renderer());
+  EXPECT_EQ(wrong->pixels().width, 4);
+  EXPECT_EQ(wrong->pixels().rgba, std::vector<uint8_t>(4 * 4 * 4, 0));
+  EXPECT_TRUE(log.Contains("painted 3x3 for a texture of 4x4"));
 }

@@ -184,3 +184,21 @@ TEST_F(FontCoverageTest, CheckFindsWhatIsMissing) {
 }
 
 }  // namespace
+
+// Fonts are opened by their packages' paths; fontconfig is only asked when none is readable.
+TEST(FontLookupTest, AKnownPathIsTakenAsItIsAndFontconfigFindsTheRest) {
+  const std::string amiri = TextEngine::FindFontFile("Amiri Quran", "Regular", {});
+  if (amiri.empty()) GTEST_SKIP() << "fonts-hosny-amiri is not installed";
+  // The first readable known path wins, whatever fontconfig would say about the family.
+  EXPECT_EQ(TextEngine::FindFontFile("Amiri Quran", "Regular", {"/nonexistent/a.ttf", amiri}),
+            amiri);
+  const fs::path copy = fs::temp_directory_path() / "hexaya-font-lookup-test.ttf";
+  fs::copy_file(amiri, copy, fs::copy_options::overwrite_existing);
+  EXPECT_EQ(TextEngine::FindFontFile("Amiri Quran", "Regular", {copy.string()}), copy.string());
+  fs::remove(copy);
+  // None readable: the family's own file, and nothing for a family that is not installed
+  // (fontconfig's nearest guess is not taken).
+  EXPECT_EQ(TextEngine::FindFontFile("Amiri Quran", "Regular", {"/nonexistent/a.ttf"}), amiri);
+  EXPECT_EQ(TextEngine::FindFontFile("No Such Family Anywhere", "Bold", {"/nonexistent/b.ttf"}),
+            "");
+}

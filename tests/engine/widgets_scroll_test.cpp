@@ -136,3 +136,35 @@ TEST_F(ScrollTest, WheelScrollsAndDisabledViewIgnoresInput) {
   scene.Frame(kFrame);
   EXPECT_NEAR(Offset(), 2 * scroll->scrollSensitivity, 1e-3);
 }
+
+// Idle frames: the scene stays awake while the content glides or springs back, and sleeps once
+// it has come to rest.
+TEST_F(ScrollTest, AGlideOrASpringBackKeepsTheFramesComingUntilTheContentRests) {
+  for (auto type : {ScrollView::MovementType::Clamped, ScrollView::MovementType::Elastic}) {
+    scroll->movementType = type;
+    scroll->inertia = type == ScrollView::MovementType::Clamped;
+    content->rect.anchoredPosition.y = 500;
+    scene.events().QueueDown({0, 0});
+    for (int i = 1; i <= 5; ++i) {
+      scene.events().QueueMove(
+          {0, type == ScrollView::MovementType::Clamped ? 60.0f * i : -120.0f * i});
+      scene.Frame(kFrame);
+    }
+    scene.events().QueueUp({0, 0});
+    int awake = 0;
+    float last = Offset();
+    bool movedWhileAwake = false;
+    for (; awake < 2000; ++awake) {
+      scene.Frame(kFrame);
+      if (Offset() != last) movedWhileAwake = true;
+      last = Offset();
+      if (scene.IdleSeconds() > 0) break;
+    }
+    EXPECT_TRUE(movedWhileAwake);
+    EXPECT_GT(awake, 10) << "the content must not be left in mid-air";
+    EXPECT_LT(awake, 2000) << scene.ActivityReport();
+    // At rest: further frames do not move it.
+    scene.Frame(kFrame);
+    EXPECT_NEAR(Offset(), last, 1e-3);
+  }
+}

@@ -36,13 +36,15 @@ TEST_F(VerseScene, PraisePictureIndexStopsAtTheLastPicture) {
   ASSERT_TRUE(praise);
   const int count = int(praise->textEffects.size());
   ASSERT_EQ(count, int(level::PraiseTexts().size()));
-  for (const auto& picture : praise->textEffects) ASSERT_TRUE(picture);
+  // None is made before a word is found.
+  for (const auto& picture : praise->textEffects) EXPECT_FALSE(picture);
   struct Case {
     int index, picture;
   } cases[] = {{0, 0}, {1, 1}, {count - 1, count - 1}, {count, count - 1}, {40, count - 1}};
   for (const Case& c : cases) {
     praise->ShowTextEffect(c.index);
     EXPECT_EQ(praise->ShownIndex(), c.picture) << c.index;
+    ASSERT_TRUE(praise->textEffects[size_t(c.picture)]) << "made when shown";
     EXPECT_EQ(praise->textImage->sprite, praise->textEffects[size_t(c.picture)]);
     EXPECT_TRUE(praise->textImage->gameObject().activeSelf());
   }

@@ -56,6 +56,7 @@ DataInGame KnownRecord() {
   d.weeklyVisitsStartDayYear = {64, 2024};
   d.levelInProgress = LevelProgress{"002003", 2, 4000000000u, 1, {}};
   d.levelInProgress->words = {{"ذلك", true, 0}, {"الكتاب", false, 2}};
+  d.pendingBookings = {"002255", "112001"};
   return d;
 }
 
@@ -81,7 +82,7 @@ const std::string kKnownText =
         .substr(0, std::string(kKnownTextWithoutLevelInProgress).size() - 1) +
     R"(,"levelInProgress":{"ID":"002003","diffLevel":2,"seed":4000000000,"part":1,)"
     R"("words":[{"word":"ذلك","completed":true,"hintShow":0},)"
-    R"({"word":"الكتاب","completed":false,"hintShow":2}]}})";
+    R"({"word":"الكتاب","completed":false,"hintShow":2}]},"pendingBookings":["002255","112001"]})";
 
 TEST(StoredForm, KnownRecordIsWrittenByteForByte) {
   EXPECT_EQ(ToStoredText(KnownRecord()), kKnownText);
@@ -93,6 +94,7 @@ TEST(StoredRead, ARecordWrittenBeforeTheLevelInProgressReadsUnchanged) {
   EXPECT_TRUE(r.droppedKeys.empty());
   DataInGame expected = KnownRecord();
   expected.levelInProgress.reset();
+  expected.pendingBookings.clear();
   EXPECT_EQ(*r.data, expected);
 }
 
@@ -111,7 +113,7 @@ TEST(StoredForm, NewRecordWritesAbsentNestedRecordsAsNull) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find(R"("motivationMessageParams":null,"lastVisitDate":"")"), std::string::npos);
-  EXPECT_NE(text.find(R"("levelInProgress":null})"), std::string::npos);
+  EXPECT_NE(text.find(R"("levelInProgress":null,)"), std::string::npos);
   EXPECT_EQ(text.find(' '), std::string::npos) << "no white space in the stored form";
 }
 

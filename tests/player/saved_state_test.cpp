@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fault_file_ops.h"
 #include "content/quran_index.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -133,16 +135,48 @@ class SavedStateTest : public ::testing::Test {
     OpenStores(withLastGood);
   }
 
-  std::vector<std::string> KeysAside() {
-    std::ifstream in(StoreFile());
-    const auto doc = nlohmann::json::parse(in);
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : doc.items()) {
-      if (key.rfind(std::string(SavedState::kDataKey) + SavedState::kUnreadableKeySuffix, 0) == 0) {
-        keys.push_back(key);
-      }
+  // Files kept beside the store, by name.
+  std::vector<std::string> KeptBeside(const std::string& tag) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind(StoreFile().filename().string() + tag, 0) == 0) names.push_back(name);
     }
-    return keys;
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::vector<std::string> KeysAside() const { return KeptBeside(".Data.unreadable-"); }
+  std::vector<std::string> StoresAside() const { return KeptBeside(".broken-"); }
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // A good start whose record becomes the last good copy: 77 crescents, onboarding passed.
+  void StartWithAGoodCopy() {
+    PutStored(
+        R"({"diffLevel":2,"hilals":77,"hasCountHistoryHilals":true,"onboardingPassed":true})");
+    Start();
+    ASSERT_EQ(state->GetDataInGame().hilals, 77);
+  }
+  void ExpectRestoredFromTheGoodCopy() {
+    EXPECT_EQ(state->GetDataInGame().hilals, 77);
+    EXPECT_TRUE(state->GetDataInGame().onboardingPassed);
+    EXPECT_EQ(host.calls[5], "show home");
+    auto notice = state->TakeRecoveryNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->kind, RecoveryNotice::Kind::RestoredLastGoodCopy);
+    EXPECT_FALSE(notice->message.empty());
+    EXPECT_EQ(engine::KeyValueStore(LastGoodFile()).GetString(SavedState::kDataKey),
+              R"({"diffLevel":2,"hilals":77,"hasCountHistoryHilals":true,"onboardingPassed":true})")
+        << "the good copy is not replaced by what was not read well";
+    EXPECT_EQ(StoredOnDisk().hilals, 77);
+  }
+  // Writes the store file as it is, then opens a new run.
+  void PutStoreFile(const std::string& content) {
+    state.reset();
+    store.reset();
+    std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc) << content;
+    OpenStores();
   }
 
   fs::path dir;
@@ -156,7 +190,6 @@ class SavedStateTest : public ::testing::Test {
 // ---- first start ----
 
 TEST_F(SavedStateTest, FirstStartTakesTheFirstPlayRecordAndStoresIt) {
-  host.history = {{1, 1, 3}};  // must not be counted: a first play has no history to credit
   Start();
   const DataInGame& d = state->GetDataInGame();
   EXPECT_EQ(d.boosterWordHintTile, 3);
@@ -172,7 +205,7 @@ TEST_F(SavedStateTest, FirstStartTakesTheFirstPlayRecordAndStoresIt) {
   EXPECT_EQ(d.lastVisitDate, "3/7/2024 4:05:09 PM");
   EXPECT_EQ(d.weeklyVisits, (std::vector<int32_t>{0, 0, 0, 1, 0, 0, 0}));
   EXPECT_TRUE(state->hasHelp);
-  EXPECT_EQ(host.historyReads, 0);
+  EXPECT_EQ(host.historyReads, 1) << "only to see that there is no history to credit";
   EXPECT_EQ(shownHilals, (std::vector<int32_t>{0}));
   EXPECT_FALSE(state->HasRecoveryNotice());
   EXPECT_EQ(StoredOnDisk(), d);
@@ -254,26 +287,17 @@ TEST_F(SavedStateTest, HistoryOutsideTheLettersTableAddsNothingAndIsTriedAgain) 
 // ---- losing nothing ----
 
 TEST_F(SavedStateTest, UnreadableTextIsKeptAsideAndTheLastGoodCopyIsUsed) {
-  PutStored(R"({"diffLevel":2,"hilals":77,"hasCountHistoryHilals":true,"onboardingPassed":true})");
-  Start();  // a good start leaves a good copy
-
+  StartWithAGoodCopy();
   const std::string broken = R"({"diffLevel":2,"hilals":78,"hasCountHis)";
   PutStored(broken);
   engine::Log::Capture log;
   Start();
-  EXPECT_EQ(state->GetDataInGame().hilals, 77);
-  EXPECT_TRUE(state->GetDataInGame().onboardingPassed);
+  ExpectRestoredFromTheGoodCopy();
   const auto aside = KeysAside();
   ASSERT_EQ(aside.size(), 1u);
-  EXPECT_EQ(aside[0], "Data.unreadable-20240307-160509");
-  EXPECT_EQ(engine::KeyValueStore(StoreFile()).GetString(aside[0]), broken);
+  EXPECT_EQ(aside[0], "store.json.Data.unreadable-20240307-160509");
+  EXPECT_EQ(ReadFile(aside[0]), broken);
   EXPECT_TRUE(log.Contains(aside[0]));
-
-  auto notice = state->TakeRecoveryNotice();
-  ASSERT_TRUE(notice.has_value());
-  EXPECT_EQ(notice->kind, RecoveryNotice::Kind::RestoredLastGoodCopy);
-  EXPECT_FALSE(notice->message.empty());
-  EXPECT_EQ(notice->keptAt, aside[0]);
   EXPECT_FALSE(state->TakeRecoveryNotice().has_value()) << "told once";
 }
 
@@ -296,34 +320,127 @@ TEST_F(SavedStateTest, UnreadableTextWithoutAGoodCopyStartsAnewAndCreditsTheHist
 }
 
 TEST_F(SavedStateTest, UnreadableStoreFileFallsBackToTheLastGoodCopy) {
-  PutStored(R"({"diffLevel":2,"hilals":12,"hasCountHistoryHilals":true})");
-  Start();
-  state.reset();
-  store.reset();
-  std::ofstream(StoreFile(), std::ios::trunc) << "{ half a file";
-  OpenStores();
+  StartWithAGoodCopy();
+  PutStoreFile("{ half a file");
   ASSERT_FALSE(store->brokenFileKeptAt().empty());
   Start();
-  EXPECT_EQ(state->GetDataInGame().hilals, 12);
-  const auto notice = state->TakeRecoveryNotice();
-  ASSERT_TRUE(notice.has_value());
-  EXPECT_EQ(notice->kind, RecoveryNotice::Kind::RestoredLastGoodCopy);
-  EXPECT_EQ(notice->keptAt, store->brokenFileKeptAt().string());
-  EXPECT_TRUE(fs::exists(store->brokenFileKeptAt()));
+  ExpectRestoredFromTheGoodCopy();
+  EXPECT_EQ(StoresAside().size(), 1u);
+  EXPECT_EQ(ReadFile(StoresAside()[0]), "{ half a file");
 }
 
-TEST_F(SavedStateTest, BadValuesAreDroppedButTheTextAsReadIsKept) {
+// The store was found broken and kept aside, and the game was killed before its first save: the
+// next start still has the broken file to recover from, and keeps no second copy of it.
+TEST_F(SavedStateTest, AStartCutOffDuringRecoveryRecoversAtTheNextStart) {
+  StartWithAGoodCopy();
+  PutStoreFile("{ half a file");  // kept aside now; the run dies before LoadData
+  OpenStores();
+  Start();
+  ExpectRestoredFromTheGoodCopy();
+  EXPECT_EQ(StoresAside().size(), 1u);
+}
+
+// No store at all, but a good copy: the save was lost, the game is not new. The next start must
+// not take the first-play record for a good state either.
+TEST_F(SavedStateTest, AMissingStoreWithAGoodCopyIsALostSaveNotAFirstStart) {
+  StartWithAGoodCopy();
+  state.reset();
+  store.reset();
+  fs::remove(StoreFile());
+  OpenStores();
+  Start();
+  ExpectRestoredFromTheGoodCopy();
+  OpenStores();
+  Start();
+  EXPECT_EQ(state->GetDataInGame().hilals, 77);
+  EXPECT_FALSE(state->HasRecoveryNotice());
+}
+
+// A store that parses but whose record is not one: "Data" missing beside other keys, or holding
+// an object, a number, a list. Each is kept aside byte for byte, and the good copy takes over.
+TEST_F(SavedStateTest, AStoreWithoutAReadableRecordIsKeptAsideByteForByte) {
+  for (const std::string content : {R"({"achievement":"3"})", R"({"Data":{"hilals":5}})",
+                                    R"({"Data":12})", R"({"Data":["x"],"other":1})"}) {
+    SCOPED_TRACE(content);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    OpenStores();
+    StartWithAGoodCopy();
+    PutStoreFile(content);
+    Start();
+    ExpectRestoredFromTheGoodCopy();
+    ASSERT_EQ(StoresAside().size(), 1u);
+    EXPECT_EQ(ReadFile(StoresAside()[0]), content);
+  }
+}
+
+// One value of the wrong type makes the record unreadable as a whole: the good copy is used and
+// kept; without one, the record is kept with that value replaced rather than thrown away.
+TEST_F(SavedStateTest, AWrongTypedValueIsABrokenSave) {
+  StartWithAGoodCopy();
   const std::string text =
-      R"({"diffLevel":2,"gold":"lots","hilals":30,"hasCountHistoryHilals":true})";
+      R"({"diffLevel":2,"gold":"lots","hilals":90,"hasCountHistoryHilals":true})";
   PutStored(text);
   engine::Log::Capture log;
   Start();
-  EXPECT_EQ(state->GetDataInGame().gold, 0);
-  EXPECT_EQ(state->GetDataInGame().hilals, 30);
-  EXPECT_FALSE(state->HasRecoveryNotice()) << "the record was read; nothing to tell the player";
+  ExpectRestoredFromTheGoodCopy();
   ASSERT_EQ(KeysAside().size(), 1u);
-  EXPECT_EQ(engine::KeyValueStore(StoreFile()).GetString(KeysAside()[0]), text);
+  EXPECT_EQ(ReadFile(KeysAside()[0]), text);
   EXPECT_TRUE(log.Contains("gold"));
+
+  fs::remove(LastGoodFile());
+  PutStored(text);
+  Start();
+  EXPECT_EQ(state->GetDataInGame().gold, 0);
+  EXPECT_EQ(state->GetDataInGame().hilals, 90);
+  const auto notice = state->TakeRecoveryNotice();
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(notice->kind, RecoveryNotice::Kind::KeptWhatCouldBeRead);
+  EXPECT_TRUE(engine::KeyValueStore(LastGoodFile()).GetString(SavedState::kDataKey).empty());
+}
+
+// A record nested far deeper than a record is, and a big unreadable text: both are kept beside
+// the store, so that every later save stays the size of a record.
+TEST_F(SavedStateTest, DeepOrBigUnreadableTextsAreKeptBesideTheStoreNotInIt) {
+  StartWithAGoodCopy();
+  const std::string deep =
+      R"({"hilals":1,"x":)" + std::string(20000, '[') + std::string(20000, ']') + "}";
+  for (const std::string& text : {deep, std::string(2'000'000, '{')}) {
+    PutStored(text);
+    Start();
+    ExpectRestoredFromTheGoodCopy();
+    for (int i = 0; i < 5; ++i) state->SaveData("notDef");
+    EXPECT_LT(fs::file_size(StoreFile()), 4096u);
+  }
+  EXPECT_EQ(KeysAside().size(), 2u);
+  EXPECT_EQ(ReadFile(KeysAside()[0]).size() + ReadFile(KeysAside()[1]).size(),
+            deep.size() + 2'000'000);
+}
+
+// Texts an older version kept inside the store move out beside it at the next start.
+TEST_F(SavedStateTest, TextsKeptInsideTheStoreMoveOutBesideIt) {
+  StartWithAGoodCopy();
+  store->SetString("Data.unreadable-20240101-101010", std::string(100000, 'u'));
+  ASSERT_TRUE(store->Save());
+  OpenStores();
+  Start();
+  EXPECT_FALSE(engine::KeyValueStore(StoreFile()).HasKey("Data.unreadable-20240101-101010"));
+  ASSERT_EQ(KeysAside(), (std::vector<std::string>{"store.json.Data.unreadable-20240101-101010"}));
+  EXPECT_EQ(ReadFile(KeysAside()[0]), std::string(100000, 'u'));
+  EXPECT_FALSE(state->HasRecoveryNotice()) << "nothing new to tell";
+}
+
+// A new record while the progress database holds wins: they earn their crescents again.
+TEST_F(SavedStateTest, ANewRecordBesideABookedHistoryCreditsItsCrescents) {
+  host.history = {{1, 1, 3}};
+  host.letters.surasLetters = {{{19}}};
+  Start();
+  EXPECT_EQ(state->GetDataInGame().hilals, 57);
+  EXPECT_TRUE(state->GetDataInGame().hasCountHistoryHilals);
+  EXPECT_EQ(StoredOnDisk().hilals, 57);
+  OpenStores();
+  Start();
+  EXPECT_EQ(state->GetDataInGame().hilals, 57) << "once";
 }
 
 TEST_F(SavedStateTest, AfterClearAllDataTheNextStartIsAFirstStart) {
@@ -473,21 +590,26 @@ TEST_F(SavedStateTest, SavesAreToldOnlyWhenTheRecordReachedTheDisk) {
   EXPECT_EQ(told, (std::vector<int32_t>{7}));
   EXPECT_EQ(StoredOnDisk().hilals, 7);
 
-  for (auto failing :
-       {engine::KeyValueStore::SaveStep::WriteTemp, engine::KeyValueStore::SaveStep::SyncTemp,
-        engine::KeyValueStore::SaveStep::Rename}) {
-    store->SetStepHookForTesting([failing](auto step) { return step != failing; });
+  testing_support::FaultFileOps ops;
+  store->SetFileOps(&ops);
+  std::vector<std::string> failed;
+  state->OnSaveFailed = [&](const std::string& caller) { failed.push_back(caller); };
+  using Fault = testing_support::FaultFileOps;
+  for (Fault::Step failing : {Fault::Step::Write, Fault::Step::Fsync, Fault::Step::Rename}) {
+    ops.Fail({failing, Fault::Kind::NoSpace});
     state->UpdateHilals(1);
   }
+  EXPECT_EQ(failed, (std::vector<std::string>(3, "notDef")));
   daily = true;
   state->SaveData("notDef");
   EXPECT_EQ(told, (std::vector<int32_t>{7})) << "failed and skipped saves are not told";
   EXPECT_EQ(StoredOnDisk().hilals, 7);
 
   daily = false;
-  store->SetStepHookForTesting({});
+  store->SetFileOps(nullptr);
   state->SaveData("notDef");
   EXPECT_EQ(told, (std::vector<int32_t>{7, 10}));
+  EXPECT_EQ(failed.size(), 3u);
 }
 
 }  // namespace

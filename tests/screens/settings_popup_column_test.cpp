@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "screens/SettingsIcons.h"
 #include "settings_popup_fixture.h"
 #include "ui/ui_animation.h"
 
@@ -180,4 +181,21 @@ TEST_F(SettingsPopupTest, AScreenMissingFromTheSceneChangesNothing) {
   ToggleColumn();
   Tap(Button("help"));
   EXPECT_EQ(screensManager->CurrentScreenId(), "menu");
+}
+
+// Every column shows the same icon pictures: one copy each, not one per button.
+TEST(SettingsIconsTest, TheSamePictureIsSharedWhileItIsShown) {
+  engine::TexturePtr gear = screens::MakeSettingsIcon(screens::SettingsIcon::Gear);
+  ASSERT_TRUE(gear);
+  EXPECT_EQ(screens::MakeSettingsIcon(screens::SettingsIcon::Gear), gear);
+  EXPECT_NE(screens::MakeSettingsIcon(screens::SettingsIcon::Gear, 64), gear) << "another size";
+  engine::TexturePtr muted = screens::MakeSettingsIcon(screens::SettingsIcon::Music, 128, true);
+  EXPECT_NE(screens::MakeSettingsIcon(screens::SettingsIcon::Music), muted) << "the slash";
+  // Once nobody shows it, it is gone; asking again draws it anew, pixel for pixel.
+  const std::vector<uint8_t> pixels = gear->pixels().rgba;
+  const uint64_t id = gear->id();
+  gear.reset();
+  engine::TexturePtr again = screens::MakeSettingsIcon(screens::SettingsIcon::Gear);
+  EXPECT_NE(again->id(), id);
+  EXPECT_EQ(again->pixels().rgba, pixels);
 }

@@ -226,7 +226,7 @@ TEST(AppLinks, TheShippedStoreAddressIsEmptyOrARealOpenableAddress) {
 }
 
 struct LinksCase {
-  const char* json;
+  std::string json;
   const char* store;
   const char* logged;
 };
@@ -250,7 +250,12 @@ INSTANTIATE_TEST_SUITE_P(
         LinksCase{R"({"store": 42})", "", "is not a string"},
         LinksCase{R"({"store": ""})", "", "is empty"}, LinksCase{R"({})", "", "no \"store\""},
         LinksCase{R"([1, 2])", "", "not a JSON object"},
-        LinksCase{"{\"store\": ", "", "not a JSON object"}));
+        LinksCase{"{\"store\": ", "", "not a JSON object"},
+        // Read up to the NUL, this would be a good address; nothing after a NUL is JSON.
+        LinksCase{std::string("{\"store\": \"https://h.example/s\"}\0{", 34), "", "NUL byte"},
+        LinksCase{"{\"x\": " + std::string(40, '[') + std::string(40, ']') +
+                      ", \"store\": \"https://h.example/s\"}",
+                  "", "nested deeper"}));
 
 TEST(AppLinks, AMissingFileGivesEmptyLinks) {
   engine::Log::Capture log;

@@ -19,7 +19,7 @@ TEST_F(WinFixture, BooksInOrderAndCreditsOneCrescentPerLetter) {
   ASSERT_EQ(level->lettersCount, 20);
   ShowWin();
 
-  EXPECT_EQ(game.log, (Log{"sound complete_level", "GetNextLevel", "addAyaProgress 1:2",
+  EXPECT_EQ(game.log, (Log{"sound complete_level", "addAyaProgress 1:2", "GetNextLevel",
                            "UpdateHilals 20", "SaveData notDef"}));
   EXPECT_TRUE(level->levelCompleted);
   EXPECT_EQ(game.data.hilals, 120);

@@ -107,6 +107,17 @@ TEST_F(AnalyticsUploadTest, ASmallBatchGoesOnceItsOldestLineHasWaited) {
   EXPECT_EQ(LastBody()["lines"].size(), 1u);
 }
 
+TEST_F(AnalyticsUploadTest, AWaitingBatchLetsTheGameIdleAndIdleTimeCounts) {
+  allowed = true;
+  helper.EventEnterPage("menu");
+  scene.Frame(0.1f);
+  scene.Frame(0.1f);
+  EXPECT_GT(scene.IdleSeconds(), 4.0) << "no frame is needed until the batch is due";
+  EXPECT_LE(scene.IdleSeconds(), 5.0);
+  scene.SkipIdleTime(scene.IdleSeconds());  // the window loop slept that long
+  ASSERT_TRUE(PumpUntil([&] { return uploader->batchesSent() == 1; }));
+}
+
 TEST_F(AnalyticsUploadTest, AFailedUploadKeepsItsLinesForTheNextTry) {
   allowed = true;
   server.Reply("/in", 500, "busy");

@@ -128,11 +128,16 @@ TEST(InitialDataParse, UnknownKeysAreIgnoredAtEveryLevel) {
 
 TEST(InitialDataParse, BadDocumentsAreRefusedWithTheReason) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* errorMentions;
   };
   const Case cases[] = {
       {"", "not valid JSON"},
+      // A NUL would end the text for the parser: the document before it would be taken whole.
+      {std::string("{\"helpToolsDelay\": 3}\0{\"helpToolsDelay\": \"x\"}", 45), "NUL byte"},
+      // No document nests like this; unknown keys are no place to hide it.
+      {"{\"other\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"x\": 1}",
+       "nested deeper than"},
       {"{\"appVersion\": ", "not valid JSON"},
       {"[1, 2]", "expected a JSON object"},
       {"\"initialParameters\"", "expected a JSON object"},

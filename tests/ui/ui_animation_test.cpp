@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/log.h"
@@ -288,4 +289,29 @@ TEST(UIHelperTest, SetOpacityKeepsColour) {
   img->color = engine::Color::Hex(0x336699);
   UIHelper::SetOpacity(img, 0.3f);
   EXPECT_EQ(img->color, engine::Color::Hex(0x336699, 0.3f));
+}
+
+// Idle frames: a playing animation keeps the frames coming; a delayed one lets the loop sleep
+// until its start; a placed one that is not playing costs nothing.
+TEST_F(AnimTest, APlayingAnimationKeepsTheSceneAwakeUntilItsRunEnds) {
+  UIAnimation* placed = box->AddComponent<UIAnimation>();
+  placed->type = UIAnimation::Type::ScaleX;
+  placed->duration = 0.5f;
+  scene.Frame(0.1f);
+  scene.Frame(0.1f);
+  EXPECT_GT(scene.IdleSeconds(), 0) << scene.ActivityReport();
+
+  UIAnimation* a = UIAnimation::PositionX(box, 0, 100, 0.5f);
+  a->startDelay = 1.0f;
+  a->Play();
+  scene.Frame(0.1f);
+  scene.Frame(0.1f);
+  EXPECT_NEAR(scene.IdleSeconds(), 0.8, 1e-4) << "asleep until the delay is over";
+  scene.SkipIdleTime(scene.IdleSeconds());
+  int awake = 0;
+  for (; awake < 100 && scene.IdleSeconds() == 0; ++awake) scene.Frame(0.1f);
+  EXPECT_NEAR(box->rect.anchoredPosition.x, 100, 1e-3);
+  // The frame that starts it, five of the run (the last removes it) and a quiet one.
+  EXPECT_EQ(awake, 7);
+  EXPECT_EQ(scene.IdleSeconds(), std::numeric_limits<double>::infinity());
 }
