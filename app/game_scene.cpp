@@ -10,6 +10,7 @@
 #include "app/scene_screens.h"
 #include "boosters/BoosterManager.h"
 #include "boosters/BoosterRow.h"
+#include "build_config.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -18,6 +19,7 @@
 #include "level/GameScreenBuilder.h"
 #include "player/pending_bookings.h"
 #include "screens/AdvacedSettings.h"
+#include "screens/HilalIcon.h"
 #include "screens/LevelsScreenObj.h"
 #include "screens/MenuScreenObj.h"
 #include "screens/ScreensLook.h"
@@ -38,6 +40,8 @@ using engine::SceneObject;
 namespace {
 
 constexpr const char* kTag = "[GameScene] ";
+constexpr float kFadeSeconds = 0.3f;
+constexpr float kSwipeSeconds = 0.35f;
 constexpr int32_t kDefaultMotivationThreshold = 10;
 
 constexpr const char* kNoInternetText = "لا يوجد اتصال بالإنترنت، حاول مرة أخرى.";
@@ -51,9 +55,16 @@ constexpr const char* kMotivationText =
 constexpr const char* kHelpText =
     "اضغط على حرف ثم اسحب عبر الخلايا المتجاورة لتكوين كلمة من الآية. عند إيجاد كل كلمات "
     "اللوحة تنتقل إلى اللوحة التالية. استعن بالأزرار أسفل الشاشة: حرف، كلمة، توزيع، مساعدة.";
-constexpr const char* kAboutText =
-    "لعبة كلمات على آيات القرآن الكريم: آية بعد آية، من الفاتحة إلى الناس، تجمع فيها هلالاً عن "
-    "كل حرف تقرؤه.";
+// The about page: what the game is, its version, who made it and what it is made of, and
+// the licences of the verse text, the fonts and the code.
+const std::string kAboutText = std::string("هيا نقرأ، الإصدار ") + HEXAYA_VERSION +
+                               "\nلعبة كلمات على آيات القرآن الكريم، آية بعد آية، تجمع فيها "
+                               "هلالاً عن كل حرف تقرؤه."
+                               "\nصنعها فريق هيا نقرأ بمكتبات حرة: SDL، HarfBuzz، "
+                               "FreeType، FriBidi، SQLite."
+                               "\nنص الآيات: حزمة quran-json 3.1.2، بترخيص CC BY-SA 4.0."
+                               "\nالخطوط: Amiri Quran و Lemonada، بترخيص SIL OFL 1.1."
+                               "\nشيفرة اللعبة بترخيص MIT.";
 constexpr const char* kMakerText = "صُنعت هذه اللعبة بحب لتقريب القرآن الكريم من القلوب.";
 
 // Focus changes of the application go to the visit and usage-time counters.
@@ -402,6 +413,10 @@ const std::vector<content::QuranIndexSura>& GameSession::quranIndexList() const 
 
 void GameSession::UpdateQuranIndexList() { db_->UpdateQuranIndexList(); }
 
+std::vector<int32_t> GameSession::ReadAyatOfSura(int32_t sura) const {
+  return db_->ReadAyatOfSura(sura);
+}
+
 std::string GameSession::StatisticsText() const {
   player::UsageCounters usage;
   if (HasData()) {
@@ -477,7 +492,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   advancedSettings->levelsScreen = levels;
   addScreen(advancedSettings);
   addScreen(BuildInfoScreen(canvas, "help", "المساعدة", kHelpText));
-  addScreen(BuildInfoScreen(canvas, "about", "عن اللعبة", kAboutText));
+  addScreen(BuildInfoScreen(canvas, "about", "عن اللعبة", kAboutText, 36));
   addScreen(BuildInfoScreen(canvas, "dorerUvazar", "من نحن", kMakerText));
   InfoScreen* stats = BuildInfoScreen(canvas, "achievement", "إنجازاتك", "");
   stats->bodyText = [this] { return StatisticsText(); };
@@ -491,6 +506,22 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     saved->GetDataInGame().onboardingPassed = true;
     saved->SaveData(OnboardingScreen::kSaveCaller);
   };
+
+  // Screen changes fade (the menu, the game, the start) or swipe (the pages the settings
+  // column opens, in from the side they are read from).
+  for (const auto& ref : screenManager->screens) {
+    ScreenObjFrameWork::ScreenObj* s = ref.get();
+    if (!s) continue;
+    const bool swipe = s->id != kMenuScreen && s->id != kGameScreen && s->id != kSplashScreen &&
+                       s->id != kOnboardingScreen;
+    for (ScreenObjFrameWork::TransitionInfo* t : {&s->showTransition, &s->hideTransition}) {
+      t->animate = true;
+      t->animationType = swipe ? ScreenObjFrameWork::TransitionInfo::AnimationType::Swipe
+                               : ScreenObjFrameWork::TransitionInfo::AnimationType::Fade;
+      t->animationDuration = swipe ? kSwipeSeconds : kFadeSeconds;
+      t->animationStyle = UIAnimation::Style::EaseOut;
+    }
+  }
 
   // ---- the settings column, over the screens and under the popups ----
   SceneObject* popupHolder = &game.popups->gameObject();
@@ -594,8 +625,13 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     notices_.SaveFailed();
   };
   saved_->DailyChallengeMode = [this] { return DailyChallengeMode(); };
-  saved_->ShowHilals = [this](int32_t hilals) {
+  // The crescent count on the game screen's header, beside the menu's.
+  engine::Ref<engine::TextBox> gameHilals =
+      screens::AddHilalCounter(gameScreenObj, "hilalsCounter", {220, 80}, {400, 905});
+  objects_.gameHilals = gameHilals.get();
+  saved_->ShowHilals = [this, gameHilals](int32_t hilals) {
     if (auto* m = objects_.menu) m->ShowHilals(hilals);
+    if (engine::TextBox* t = gameHilals.get()) t->text = std::to_string(hilals);
   };
   managers->AddComponent<FocusRelay>(*saved_);
 

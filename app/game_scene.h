@@ -36,6 +36,7 @@ namespace engine {
 class Scene;
 class SceneObject;
 class Button;
+class TextBox;
 }  // namespace engine
 namespace level {
 class GameManager;
@@ -101,6 +102,7 @@ struct GameSceneObjects {
   engine::Button* onboardingStart = nullptr;  // ends the onboarding
   engine::Button* noticeOk = nullptr;         // closes the recovery notice
   engine::SceneObject* noticeText = nullptr;
+  engine::TextBox* gameHilals = nullptr;  // the crescent count on the game screen's header
 };
 
 class GameSession : public player::LoadDataHost,
@@ -185,6 +187,7 @@ class GameSession : public player::LoadDataHost,
   void updateCurrentAya(const std::string& cu) override;
   const std::vector<content::QuranIndexSura>& quranIndexList() const override;
   void UpdateQuranIndexList() override;
+  std::vector<int32_t> ReadAyatOfSura(int32_t sura) const override;
   void EventSetDifficulty(int32_t dif) override { services_->analytics.EventSetDifficulty(dif); }
   void EventSetRandom(bool random) override { services_->analytics.EventSetRandom(random); }
   void EventSetRange(player::Ranges r) override { services_->analytics.EventSetRange(r); }

@@ -14,6 +14,7 @@
 #include "app/level_scene.h"
 #include "app/options.h"
 #include "app/save_report.h"
+#include "app/window_placement.h"
 #include "board/MakeTemplates.h"
 #include "board/effects/EffectsBoardShot.h"
 #include "build_config.h"
@@ -117,7 +118,16 @@ int Run(hexaya::AppContext& app) {
       uint64_t ran = engine::RunHeadless(scene, o.frames.value_or(hexaya::kDefaultHeadlessFrames));
       engine::Log::Info("headless run: " + std::to_string(ran) + " frames");
     } else {
+      // The window opens where the last run left it, and remembers where it goes. It keeps
+      // its own file: the game's store holds the saved state and nothing before it.
+      engine::KeyValueStore windowPrefs(app.paths.dataDir / hexaya::kWindowSettingsFile);
       engine::WindowOptions window;
+      std::string why;
+      window.placement = hexaya::ReadWindowPlacement(windowPrefs, &why);
+      if (!why.empty()) engine::Log::Warning(why);
+      window.placementChanged = [&windowPrefs](const engine::WindowPlacement& p) {
+        hexaya::WriteWindowPlacement(windowPrefs, p);
+      };
       // An idle window draws no frames; the socket is then served between its waits.
       if (!o.automation.empty()) window.poll = [&automation] { automation.Poll(); };
       engine::FrameStatsSummary stats;
@@ -127,6 +137,7 @@ int Run(hexaya::AppContext& app) {
       }
       status = engine::RunWindow(scene, window);
       if (o.frameStats && status == 0) std::printf("%s\n", engine::FrameStatsJson(stats).c_str());
+      if (windowPrefs.dirty()) windowPrefs.Save();
     }
     if (!o.dumpScene.empty() && !DumpScene(scene, automationSource, o.dumpScene))
       status = status ? status : 1;

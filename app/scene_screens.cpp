@@ -133,7 +133,7 @@ void InfoScreen::Show(bool back, bool immediate) {
 }
 
 InfoScreen* BuildInfoScreen(SceneObject* parent, const std::string& id, const std::string& title,
-                            const std::string& text) {
+                            const std::string& text, float textSize) {
   SceneObject* root = parent->AddChild(id);
   root->rect.Stretch();
   look::AddShape(root, look::kBackground, engine::Image::Shape::Rectangle, 0, false);
@@ -142,7 +142,7 @@ InfoScreen* BuildInfoScreen(SceneObject* parent, const std::string& id, const st
   look::AddLabel(root, "title", {1000, 160}, {0, 620}, 84, look::kGold, title);
   SceneObject* card = look::AddObject(root, "card", {960, 900}, {0, 20});
   look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 48, false);
-  screen->body = look::AddLabel(card, "text", {860, 820}, {0, 0}, 50, look::kInk, text);
+  screen->body = look::AddLabel(card, "text", {860, 820}, {0, 0}, textSize, look::kInk, text);
   screen->body->wrapping = true;
   engine::Button* back =
       look::AddTextButton(root, "back", {440, 140}, {0, -640}, look::kAccent, kBack);

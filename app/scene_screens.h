@@ -65,7 +65,7 @@ class InfoScreen : public ScreenObjFrameWork::ScreenObj {
 };
 
 InfoScreen* BuildInfoScreen(engine::SceneObject* parent, const std::string& id,
-                            const std::string& title, const std::string& text);
+                            const std::string& title, const std::string& text, float textSize = 50);
 
 // A message popup: a dimmed backdrop and a card with the text; with an OK label, a button
 // that closes it (else a tap anywhere closes it).

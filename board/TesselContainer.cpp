@@ -147,7 +147,27 @@ void TesselContainer::SetupTessel() {
   }
   LoadSuccess = true;
   totalCharRemainInLevel = static_cast<int32_t>(tesselObjsInGame.size());
+  FitCellsInPlay();
   StartRoutine(ReportLoaded());
+}
+
+void TesselContainer::FitCellsInPlay() {
+  engine::SceneObject* holder = cellsHolder.get();
+  if (!holder || tesselObjsInGame.empty()) return;
+  engine::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  for (TesselObj* cell : tesselObjsInGame) {
+    const engine::SceneObject* slot = cell ? cell->gameObject().parent() : nullptr;
+    if (!slot) continue;
+    const engine::Vec2 p = slot->rect.anchoredPosition;
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  if (lo.x > hi.x) return;
+  const float cellWidth = grid ? grid->cellSize : 120.0f;
+  const engine::Vec2 cell{cellWidth, cellWidth * 0.8660254f};  // a flat-topped hexagon
+  holder->rect.anchoredPosition = (lo + hi) * -0.5f;
+  playExtent = hi - lo + cell + engine::Vec2{2 * BOARD_PLATE_MARGIN, 2 * BOARD_PLATE_MARGIN};
+  if (engine::Image* p = plate.get()) p->gameObject().rect.sizeDelta = playExtent;
 }
 
 engine::Routine TesselContainer::ReportLoaded() {

@@ -18,6 +18,11 @@
 
 namespace board {
 
+// The plate drawn under a layer's cells, and its margin around them (layer units).
+inline constexpr engine::Color BOARD_PLATE_COLOR = engine::Color::Hex(0x153A34);
+inline constexpr float BOARD_PLATE_MARGIN = 26;
+inline constexpr float BOARD_PLATE_RADIUS = 44;
+
 class TesselContainer : public engine::Component {
  public:
   std::vector<TesselCell> tesselCells;       // template cells kept for play, template order
@@ -35,6 +40,15 @@ class TesselContainer : public engine::Component {
   bool finishedThisContainer = false;
 
   std::shared_ptr<IWordHintLayer> wordHintLayer;  // the layer's hint rows, made as it opens
+
+  // The holder of the cells and the plate under them (set by the layer's builder; a layer
+  // without them is fitted by its whole rectangle).
+  engine::Ref<engine::SceneObject> cellsHolder;
+  engine::Ref<engine::Image> plate;
+  // Size of the plate around the cells in play, layer units; zero before the first set-up.
+  engine::Vec2 playExtent{0, 0};
+  // Centres the cells in play on the layer and sizes the plate around them.
+  void FitCellsInPlay();
 
   // Set when the scene is built.
   ITesselContainerManager* manager = nullptr;

@@ -335,9 +335,17 @@ void TesselContainerManager::ScaleTesselContainer(TesselContainer* layer) {
   engine::SceneObject& area = BoardArea();
   for (auto& c : area.components()) c->Layout();
   const engine::Vec2 size = area.Size();
-  const float layerWidth = layer->GetRectT().sizeDelta.x;
-  if (layerWidth <= 0) return;  // a layer without a width cannot be fitted
-  const float s = std::min(size.x, size.y) / layerWidth;
+  // The cells in play fill the area, up to a largest size; a layer that does not know them
+  // is fitted by its whole rectangle.
+  float s = 0;
+  const engine::Vec2 extent = layer->playExtent;
+  if (extent.x > 0 && extent.y > 0) {
+    s = std::min({size.x / extent.x, size.y / extent.y, MAX_BOARD_SCALE});
+  } else {
+    const float layerWidth = layer->GetRectT().sizeDelta.x;
+    if (layerWidth <= 0) return;  // a layer without a width cannot be fitted
+    s = std::min(size.x, size.y) / layerWidth;
+  }
   ScaleContainer = s;
   layer->GetRectT().localScale = {s, s};
 }

@@ -72,6 +72,8 @@ class TesselContainerManager
   static constexpr float MAKE_LEVEL_POSITION_DELAY_SECONDS = 0.1f;
   static constexpr float WIN_WITHOUT_LAYERS_DELAY_SECONDS = 0.2f;
   static constexpr float OFF_SCREEN = 9999;  // world units
+  // The largest scale of a layer: a small board is drawn large, not huge.
+  static constexpr float MAX_BOARD_SCALE = 1.7f;
 
   const std::vector<TesselContainer*>& GetTesselContainersInLevel() const {
     return tesselContainersInLevel;

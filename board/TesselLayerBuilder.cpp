@@ -13,11 +13,20 @@ TesselContainer* BuildTesselLayer(engine::SceneObject* parent, const BoardSetup&
   engine::SceneObject* layerObj = parent->AddChild("TesselContainer");
   layerObj->rect.sizeDelta = grid.layerSize;
   layerObj->AddComponent<engine::FadeGroup>();
+  // Under the cells, the board's plate: it hides the layers waiting behind this one.
+  engine::SceneObject* plateObj = layerObj->AddChild("Plate");
+  auto* plate = plateObj->AddComponent<engine::Image>();
+  plate->shape = engine::Image::Shape::RoundedRectangle;
+  plate->cornerRadius = BOARD_PLATE_RADIUS;
+  plate->color = BOARD_PLATE_COLOR;
+  plate->raycastTarget = false;
+  // The cells' holder, moved so that the cells in play sit around the layer's centre.
+  engine::SceneObject* holder = layerObj->AddChild("Cells");
 
   std::vector<TesselObj*> cells;
   for (size_t i = 0; i < grid.cells.size(); ++i) {
     const GridCell& g = grid.cells[i];
-    engine::SceneObject* slot = layerObj->AddChild("Slot_" + std::to_string(i));
+    engine::SceneObject* slot = holder->AddChild("Slot_" + std::to_string(i));
     slot->rect.anchoredPosition = g.position;
     slot->rect.sizeDelta = {grid.cellSize, grid.cellSize};
     engine::SceneObject* cellObj = slot->AddChild("Tessel");
@@ -52,6 +61,8 @@ TesselContainer* BuildTesselLayer(engine::SceneObject* parent, const BoardSetup&
 
   auto* layer = layerObj->AddComponent<TesselContainer>();
   layer->tesselObjs = std::move(cells);
+  layer->cellsHolder = holder;
+  layer->plate = plate;
   layer->manager = setup.manager;
   layer->gameManager = setup.gameManager;
   layer->readResource = setup.readResource;

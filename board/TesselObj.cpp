@@ -45,7 +45,10 @@ void TesselObj::Reset() {
   SetSelected(false, false);
   gameObject().rect.localScale = {0, 0};
   gameObject().rect.anchoredPosition = {0, 0};
-  if (auto* bkg = tesselBKGObj.get()) bkg->gameObject().rect.rotationZ = 0;
+  if (auto* bkg = tesselBKGObj.get()) {
+    bkg->gameObject().rect.rotationZ = 0;
+    bkg->gameObject().rect.anchoredPosition.x = 0;
+  }
 }
 
 void TesselObj::VisibleWord(bool visible) {
@@ -159,16 +162,31 @@ engine::Routine TesselObj::Appear() {
 }
 
 engine::Routine TesselObj::Shake() {
+  // A wrong word: the cell's picture wobbles side to side and flushes red, both fading out;
+  // the cell itself stays put (touches, arrows and the hand go by its place). A new press on
+  // it meanwhile takes its own look at once.
+  const engine::Color normal = Pictures().GetBlock(false).color;
+  auto offset = [this](float x) {
+    if (auto* bkg = tesselBKGObj.get()) bkg->gameObject().rect.anchoredPosition.x = x;
+    if (auto* l = wordImage.get()) l->gameObject().rect.anchoredPosition.x = x;
+  };
   float t = 0;
   while (t < SHAKE_SECONDS) {
     co_await engine::NextFrame{};
     t += scene().time().deltaTime;
+    const float k = std::min(1.0f, t / SHAKE_SECONDS);
+    const float wave = (1 - k) * std::sin(k * 6 * 3.14159f);
+    offset(SHAKE_DISTANCE * wave);
     if (auto* bkg = tesselBKGObj.get()) {
-      float k = std::min(1.0f, t / SHAKE_SECONDS);
-      bkg->gameObject().rect.rotationZ = 10.0f * (1 - k) * std::sin(k * 6 * 3.14159f);
+      bkg->gameObject().rect.rotationZ = 10.0f * wave;
+      if (!selected) bkg->color = engine::LerpColor(normal, SHAKE_TINT, 1 - k);
     }
   }
-  if (auto* bkg = tesselBKGObj.get()) bkg->gameObject().rect.rotationZ = 0;
+  offset(0);
+  if (auto* bkg = tesselBKGObj.get()) {
+    bkg->gameObject().rect.rotationZ = 0;
+    if (!selected) bkg->color = normal;
+  }
 }
 
 }  // namespace board

@@ -85,6 +85,9 @@ class TesselObj : public engine::Component {
   void PlayShakeAnimation();
   static constexpr float APPEAR_SECONDS = 0.2f;
   static constexpr float SHAKE_SECONDS = 0.3f;
+  // How far the cell wobbles (layer units) and the red it flushes to when a word is wrong.
+  static constexpr float SHAKE_DISTANCE = 14;
+  static constexpr engine::Color SHAKE_TINT = engine::Color::Hex(0xF08A7E);
 
  protected:
   void Awake() override;

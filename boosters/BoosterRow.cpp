@@ -8,6 +8,7 @@
 #include "engine/rtl_text.h"
 #include "engine/textbox.h"
 #include "level/GameManager.h"
+#include "level/GameScreenLayout.h"
 
 namespace boosters {
 
@@ -25,7 +26,7 @@ constexpr Color kPillText = Color::Hex(0xF5E9D7);
 constexpr Color kCoin = Color::Hex(0xFFC93C);
 constexpr Color kCoinRim = Color::Hex(0xB87A0A);
 constexpr Color kHex = Color::Hex(0xF5E9D7);
-constexpr Color kHexEdge = Color::Hex(0x8C6A3F);
+constexpr Color kHexEdge = Color::Hex(0x3B2414);  // the icons' outline: 7:1 on the tile
 constexpr Color kSkin = Color::Hex(0xF6D2AE);
 constexpr Color kSkinEdge = Color::Hex(0x7A4B2A);
 constexpr Color kBoxBack = Color::Hex(0x0A2E29, 0.94f);
@@ -62,7 +63,7 @@ engine::TextBox* Text(SceneObject& o, const std::string& text, const char* font,
 // A board cell in small: an edged flat hexagon, with a letter when given.
 void SmallHexagon(SceneObject& parent, Vec2 position, float width, const char* letter = nullptr) {
   const float height = width * 0.866f;
-  SceneObject* edge = Child(parent, "HexEdge", {width + 6, height + 6}, position);
+  SceneObject* edge = Child(parent, "HexEdge", {width + 8, height + 8}, position);
   Shape(*edge, Image::Shape::HexagonFlat, kHexEdge);
   SceneObject* face = Child(*edge, "Hex", {width, height});
   Shape(*face, Image::Shape::HexagonFlat, kHex);
@@ -260,6 +261,13 @@ BoosterManager* InstallBoosters(const level::GameScreen& screen, const BoosterCo
   SceneObject& screenObj = screen.screen->gameObject();
   BuildBoosterRow(screenObj, *manager, config);
   BuildGuidedHelpObjects(screenObj, *manager);
+  // The screen's column ends above the row; the help's box stands in the band of the
+  // selected letters.
+  if (level::GameScreenLayout* column = screen.layout) {
+    column->boardBottom = BOARD_AREA_BOTTOM_Y;
+    if (SceneObject* box = manager->guidedHelp.helpAdvancBox.get())
+      column->onSelectedBand.push_back(box);
+  }
 
   gm->boosters = manager;
   screen.board->boosterHost = manager;

@@ -405,7 +405,10 @@ void GameManager::SelectedWrongWord() {
   // Only letters that spelled no word sound wrong: the release after a found word is quiet,
   // whether it comes before the word's completion or after it, and so is a touch that
   // selected nothing.
-  if (!tesselsSelected.empty() && !selectionAccepted_) Sound().SoundPlayOneShot(kSoundWordWrong);
+  if (!tesselsSelected.empty() && !selectionAccepted_) {
+    Sound().SoundPlayOneShot(kSoundWordWrong);
+    if (ShowWordSelected* s = Selected()) s->ShowWrong(selectedWord);
+  }
   EndSelection();
 }
 

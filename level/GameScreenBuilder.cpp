@@ -1,5 +1,6 @@
 #include "level/GameScreenBuilder.h"
 
+#include <algorithm>
 #include <typeindex>
 
 #include "board/TesselLayerBuilder.h"
@@ -12,6 +13,7 @@
 #include "engine/resources.h"
 #include "engine/rtl_text.h"
 #include "engine/widgets.h"
+#include "level/GameScreenLayout.h"
 #include "level/ShowWordSelected.h"
 #include "level/SolvedWordsManager.h"
 #include "level/VerseTemplates.h"
@@ -44,6 +46,8 @@ constexpr const char* kNextPartText =
 constexpr const char* kNextAyaText =
     "\u0627\u0644\u0622\u064A\u0629 \u0627\u0644\u062A\u0627\u0644\u064A\u0629";
 constexpr const char* kWinTitle = "\u0623\u062D\u0633\u0646\u062A";
+// "Closes by itself in a moment, or touch to go on"
+constexpr const char* kSuraStartHint = "تُغلق بعد لحظات، أو المس للمتابعة";
 
 template <class T>
 T* Registered(engine::Scene& scene) {
@@ -145,6 +149,31 @@ void GameScreenObj::Hide(bool back, bool immediate) {
   ScreenObj::Hide(back, immediate);
 }
 
+// ------------------------------------------------------------------------ SuraStartPopup
+
+void SuraStartPopup::OnShowing(const PopUpFrameWork::PopupData& /*inData*/) {
+  if (closing_) StopRoutine(closing_);
+  closing_ = StartRoutine(CloseLater());
+}
+
+void SuraStartPopup::OnHiding() {
+  if (closing_) StopRoutine(closing_);
+  closing_ = 0;
+  Popup::OnHiding();
+}
+
+engine::Routine SuraStartPopup::CloseLater() {
+  float t = 0;
+  while (t < closeAfterSeconds) {
+    if (engine::SceneObject* bar = countdownBar.get())
+      bar->rect.localScale.x = std::max(0.0f, 1 - t / closeAfterSeconds);
+    co_await engine::NextFrame{};
+    t += scene().time().deltaTime;
+  }
+  closing_ = 0;
+  Hide(false);
+}
+
 // ------------------------------------------------------------------------------ WinPanel
 
 void WinPanel::OnShowing(const PopUpFrameWork::PopupData& /*inData*/) {
@@ -239,6 +268,40 @@ GameScreen BuildGameScreen(engine::Scene& scene, const GameScreenSetup& setup) {
   out.hintRows = displays.hintRows;
   out.selectedWord = displays.selectedWord;
   out.praise = displays.praise;
+  if (out.verse) out.verse->maxHeight = VERSE_DISPLAY_SIZE.y;
+
+  // The column: verse, hint rows, selected letters and board, each as tall as it needs.
+  auto* column = screenObj->AddComponent<GameScreenLayout>();
+  column->verseArea = verseArea;
+  column->verse = out.verse;
+  column->hintArea = hintArea;
+  column->selectedArea = selectedArea;
+  column->boardArea = boardArea;
+  column->boardBottom = GAME_BOARD_Y - GAME_BOARD_SIZE / 2;
+  column->onBoardCentre = {praiseArea, &nextPart->gameObject()};
+  column->hintRowHeight = HINT_ROW_HEIGHT;
+  column->hintRowSpacing = HINT_ROW_SPACING;
+  // The most rows any board of the level needs, worked out again only for new boards.
+  column->hintRowsInLevel = [gmRows = engine::Ref<GameManager>(gm),
+                             seen = std::vector<const content::WordData*>(), rows = 1]() mutable {
+    GameManager* g = gmRows.get();
+    if (!g) return 1;
+    const auto& layers = g->layerSplit().allWordsInLevel;
+    std::vector<const content::WordData*> now;
+    for (const content::WordList& layer : layers) {
+      for (const auto& entry : layer) now.push_back(entry.get());
+      now.push_back(nullptr);
+    }
+    if (now != seen) {
+      seen = std::move(now);
+      rows = 1;
+      for (const content::WordList& layer : layers)
+        rows = std::max(rows, int(WordHintTileManager::RowsFor(layer).size()));
+    }
+    return rows;
+  };
+  boardArea->AddComponent<BoardAreaFit>()->layout = column;
+  out.layout = column;
 
   // ---- the header, above every screen ----
   SceneObject* header = Child(*canvas, "Header", {1080, 160}, {0, GAME_HEADER_Y});
@@ -265,9 +328,17 @@ GameScreen BuildGameScreen(engine::Scene& scene, const GameScreenSetup& setup) {
   SceneObject* suraTitle = Child(*suraPanel, "Title", {860, 120}, {0, 150});
   AddText(*suraTitle, "", "ui", 72, kGold);
   gm->suraStartMessageTitle = suraTitle->AddComponent<engine::RtlText>();
-  SceneObject* basmalah = Child(*suraPanel, "Basmalah", {860, 200}, {0, -60});
+  SceneObject* basmalah = Child(*suraPanel, "Basmalah", {860, 200}, {0, -40});
   AddText(*basmalah, kBasmalah, "verse", 64, kCream);
   gm->basmalah = basmalah;
+  SceneObject* suraHint = Child(*suraPanel, "Hint", {860, 60}, {0, -180});
+  engine::SetArabicText(*AddText(*suraHint, kSuraStartHint, "ui", 34, kCream), kSuraStartHint);
+  SceneObject* barTrack = Child(*suraPanel, "Countdown", {600, 10}, {0, -228});
+  AddPanel(*barTrack, Color::Hex(0x1D4E45), 5)->raycastTarget = false;
+  SceneObject* bar = Stretched(*barTrack, "Bar");
+  bar->rect.pivot = {1, 0.5f};  // runs out toward the right, where reading starts
+  AddPanel(*bar, kGold, 5)->raycastTarget = false;
+  sura->countdownBar = bar;
   suraObj->SetActive(false);
   out.suraStart = sura;
 

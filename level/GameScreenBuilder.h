@@ -27,6 +27,7 @@ class SolvedWordsManager;
 class WordHintTileManager;
 class ShowWordSelected;
 class TextShowEffect;
+class GameScreenLayout;
 
 // Canvas layout of the game screen.
 inline constexpr float GAME_HEADER_Y = 880;
@@ -54,8 +55,23 @@ class GameScreenObj : public ScreenObjFrameWork::ScreenObj {
   void Hide(bool back, bool immediate) override;
 };
 
-// The sura start message; a tap anywhere on it closes it.
-class SuraStartPopup : public PopUpFrameWork::Popup {};
+// The sura start message: it closes by itself after SURA_START_SECONDS, its bar running out
+// meanwhile, and a tap anywhere closes it sooner.
+inline constexpr float SURA_START_SECONDS = 2.5f;
+
+class SuraStartPopup : public PopUpFrameWork::Popup {
+ public:
+  using PopUpFrameWork::Popup::OnShowing;
+  engine::Ref<engine::SceneObject> countdownBar;  // scaled across from full to nothing
+  float closeAfterSeconds = SURA_START_SECONDS;
+
+  void OnShowing(const PopUpFrameWork::PopupData& inData) override;
+  void OnHiding() override;
+
+ private:
+  engine::Routine CloseLater();
+  engine::RoutineId closing_ = 0;
+};
 
 // The win popup, a plain panel for now: the aya played and a button to the next one. Opening
 // it plays "complete_level".
@@ -96,6 +112,7 @@ struct GameScreen {
   SuraStartPopup* suraStart = nullptr;
   WinPanel* win = nullptr;
   engine::SceneObject* nextPartButton = nullptr;
+  GameScreenLayout* layout = nullptr;  // the column of verse, hint rows and board
   ScreenObjFrameWork::ScreenObjManager* screens = nullptr;
   PopUpFrameWork::PopupManager* popups = nullptr;
   std::string error;  // why the screen could not be built (content missing)

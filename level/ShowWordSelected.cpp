@@ -23,6 +23,11 @@ void ShowWordSelected::SetUp() {
 }
 
 void ShowWordSelected::ShowWord(const std::string& word) {
+  if (wrong_) {
+    if (word.empty()) return;  // the wrong word fades by itself
+    StopRoutine(wrong_);
+    EndWrong();
+  }
   shown_ = word;
   if (engine::RtlText* rtl = selectedWordText.get()) {
     rtl->text = word;
@@ -44,6 +49,41 @@ void ShowWordSelected::ShowWordAnimation(float valueAlpha) {
     return;
   }
   if (auto* a = UIAnimation::Alpha(target, valueAlpha, SHOW_WORD_SELECTED_FADE_SECONDS)) a->Play();
+}
+
+void ShowWordSelected::ShowWrong(const std::string& word) {
+  if (word.empty()) return;
+  if (wrong_) {
+    StopRoutine(wrong_);
+    EndWrong();
+  }
+  ShowWord(word);
+  if (!gameObject().activeInHierarchy()) return;
+  if (engine::SceneObject* pill = background.get())
+    if (auto* image = pill->GetComponent<engine::Image>()) {
+      pillColor_ = image->color;
+      image->color = SHOW_WORD_WRONG_COLOR;
+    }
+  wrong_ = StartRoutine(Wrong());
+}
+
+engine::Routine ShowWordSelected::Wrong() {
+  float t = 0;
+  while (t < SHOW_WORD_WRONG_SECONDS) {
+    co_await engine::NextFrame{};
+    t += scene().time().deltaTime;
+    const float k = std::min(1.0f, t / SHOW_WORD_WRONG_SECONDS);
+    gameObject().rect.anchoredPosition.x = 18 * (1 - k) * std::sin(k * 8 * 3.14159f);
+  }
+  EndWrong();
+  ShowWord("");
+}
+
+void ShowWordSelected::EndWrong() {
+  wrong_ = 0;
+  gameObject().rect.anchoredPosition.x = 0;
+  if (engine::SceneObject* pill = background.get())
+    if (auto* image = pill->GetComponent<engine::Image>()) image->color = pillColor_;
 }
 
 // ----------------------------------------------------------------------------- TextShowEffect

@@ -15,6 +15,9 @@ namespace level {
 
 // Fade of the selected-letters display, seconds.
 inline constexpr float SHOW_WORD_SELECTED_FADE_SECONDS = 0.1f;
+// A wrong word stays this long in red, shaking, before it fades.
+inline constexpr float SHOW_WORD_WRONG_SECONDS = 0.45f;
+inline constexpr engine::Color SHOW_WORD_WRONG_COLOR = engine::Color::Hex(0x9E2A22, 0.95f);
 
 class ShowWordSelected : public ScreenObjFrameWork::SingletonComponent<ShowWordSelected> {
  public:
@@ -27,14 +30,23 @@ class ShowWordSelected : public ScreenObjFrameWork::SingletonComponent<ShowWordS
 
   // Hidden (alpha 0) but active, ready to fade in.
   void SetUp();
-  // Shows the letters; an empty text fades the display out, any other fades it in.
+  // Shows the letters; an empty text fades the display out, any other fades it in. While a
+  // wrong word shows, an empty text waits for it to end.
   void ShowWord(const std::string& word);
   void ShowWordAnimation(float valueAlpha);
+  // The letters that spelled no word: the pill turns red and shakes, then fades out.
+  void ShowWrong(const std::string& word);
+  bool ShowsWrong() const { return wrong_ != 0; }
 
   const std::string& Shown() const { return shown_; }
 
  private:
+  engine::Routine Wrong();
+  void EndWrong();
+
   std::string shown_;
+  engine::RoutineId wrong_ = 0;
+  engine::Color pillColor_{};
 };
 
 class TextShowEffect : public ScreenObjFrameWork::SingletonComponent<TextShowEffect> {

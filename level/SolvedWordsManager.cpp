@@ -46,7 +46,103 @@ void Relayout(SceneObject* o) {
   if (o) engine::RebuildLayoutTree(*o);
 }
 
+// Grows an object cloned at the authored text size to `k` times it: rectangles, positions,
+// text sizes, layout gaps and corner radii, down the whole subtree.
+void ScaleAuthored(SceneObject& o, float k) {
+  if (k == 1) return;
+  o.rect.sizeDelta = o.rect.sizeDelta * k;
+  o.rect.anchoredPosition = o.rect.anchoredPosition * k;
+  for (auto& c : o.components()) {
+    if (auto* box = dynamic_cast<engine::TextBox*>(c.get())) box->fontSize *= k;
+    if (auto* group = dynamic_cast<engine::LayoutGroup*>(c.get())) {
+      group->spacing *= k;
+      group->padding = {group->padding.left * k, group->padding.right * k, group->padding.top * k,
+                        group->padding.bottom * k};
+    }
+    if (auto* image = dynamic_cast<engine::Image*>(c.get())) image->cornerRadius *= k;
+  }
+  for (SceneObject* child : o.Children()) ScaleAuthored(*child, k);
+}
+
+// Width of a text on one line in a face at a size, as a text box measures it.
+float TextWidth(const std::string& text, const std::string& face, float size) {
+  engine::TextRequest r;
+  r.text = text;
+  r.font = face;
+  r.size = size;
+  r.align = engine::TextAlign::Center;
+  r.direction = engine::TextDirection::Rtl;
+  auto layout = engine::TextEngine::Shared().Layout(r);
+  return layout && layout->ok ? layout->contentWidth : 0;
+}
+
+constexpr const char* kVerseFace = "verse";
+constexpr const char* kOpenBracket = "\uFD3F";
+constexpr const char* kCloseBracket = "\uFD3E";
+
 }  // namespace
+
+// ------------------------------------------------------------------------------ Verse plan
+
+float VerseLineHeight(float fontSize) { return VERSE_WORD_HEIGHT * fontSize / VERSE_FONT_SIZE; }
+
+VersePlan PlanVerseLines(const std::vector<VerseItem>& items, float fontSize, float lineWidth) {
+  VersePlan plan;
+  plan.fontSize = fontSize;
+  const float gap = VERSE_WORD_GAP * fontSize / VERSE_FONT_SIZE;
+  // Per line: the width of its words with a gap after each, and how many it holds.
+  std::vector<std::pair<float, int>> lines;
+  for (const VerseItem& item : items) {
+    if (lines.empty()) lines.push_back({0, 0});
+    auto& line = lines.back();
+    const bool fits = line.second == 0 || line.first + item.width <= lineWidth;
+    if (!fits) {
+      // A sticky item takes the word before it along, unless that would leave a line holding
+      // only one item; then it stays at the end of its line, in the margin.
+      const bool onlyOpeningLeft = lines.size() == 1 && line.second == 2;
+      if (item.sticky && line.second >= 2 && !onlyOpeningLeft && !plan.lineOf.empty()) {
+        const size_t prev = plan.lineOf.size() - 1;
+        line.first -= items[prev].width + gap;
+        line.second -= 1;
+        plan.lineOf[prev] += 1;
+        lines.push_back({items[prev].width + gap, 1});
+      } else if (!item.sticky) {
+        lines.push_back({0, 0});
+      }
+    }
+    lines.back().first += item.width + gap;
+    lines.back().second += 1;
+    plan.lineOf.push_back(int(lines.size()) - 1);
+  }
+  plan.lines = int(lines.size());
+  plan.height = float(plan.lines) * VerseLineHeight(fontSize) + 2 * VERSE_PADDING;
+  return plan;
+}
+
+VersePlan FitVerse(const std::vector<VerseItem>& items, float lineWidth, float maxHeight,
+                   float minFontSize, float maxFontSize) {
+  // Widths grow with the text; the items hold them at the authored size.
+  auto planAt = [&](float size) {
+    std::vector<VerseItem> scaled = items;
+    for (VerseItem& item : scaled) item.width *= size / VERSE_FONT_SIZE;
+    return PlanVerseLines(scaled, size, lineWidth);
+  };
+  VersePlan best = planAt(minFontSize);
+  if (best.height > maxHeight) return best;
+  for (float size = maxFontSize; size > minFontSize; size -= 2) {
+    VersePlan plan = planAt(size);
+    if (plan.height <= maxHeight) return plan;
+  }
+  return best;
+}
+
+std::string ArabicIndicNumber(int n) {
+  std::string out;
+  for (char d : std::to_string(n))
+    out += d >= '0' && d <= '9' ? engine::EncodeUtf8(std::u32string(1, U'\u0660' + (d - '0')))
+                                : std::string(1, d);
+  return out;
+}
 
 // -------------------------------------------------------------------------------- SolvedLetter
 
@@ -92,15 +188,17 @@ void SolvedWord::FitWidth() {
   Relayout(&gameObject());
 }
 
-void SolvedWord::Setup(const std::string& word, bool enabled, int hintShow) {
+void SolvedWord::Setup(const std::string& word, bool enabled, int hintShow,
+                       const std::string& shownText) {
   lettersObj.clear();
   theWord = word;
+  const std::string& shown = shownText.empty() ? word : shownText;
   if (engine::RtlText* t = wText.get()) {
-    t->text = word;
+    t->text = shown;
     if (engine::TextBox* box = TextBoxOf()) {
       if (verseFace_.empty()) verseFace_ = box->font;
-      box->font = FaceFor(word, verseFace_);
-      box->text = word;  // at once, so that the width is known before the next frame
+      box->font = FaceFor(shown, verseFace_);
+      box->text = shown;  // at once, so that the width is known before the next frame
       box->color = VERSE_CREAM;
     }
   }
@@ -111,6 +209,7 @@ void SolvedWord::Setup(const std::string& word, bool enabled, int hintShow) {
     for (size_t p = 0; p < letters.size() && holder; ++p) {
       auto* slot = engine::Templates::Instantiate<SolvedLetter>(letterTemplate, holder);
       if (!slot) break;
+      ScaleAuthored(slot->gameObject(), scale);
       slot->Setup(false, int(p) < hintShow ? letters[p] : std::string());
       lettersObj.push_back(slot);
     }
@@ -145,19 +244,27 @@ void FullAya::Setup(const std::string& ayaText) {
   if (!box) return;
   box->color = VERSE_CREAM;
   box->text = ayaText;
-  // As wide as the display; the font shrinks until the text fits the display's height.
+  // As wide as the display; the largest size that fits, the box growing only at the smallest.
   SceneObject* display = gameObject().parent();
   SceneObject& self = gameObject();
   if (display) {
     const engine::Vec2 room = display->Size();
-    self.rect.sizeDelta.x = room.x;
-    while (box->fontSize > minFontSize) {
+    self.rect.sizeDelta.x = room.x - VERSE_SIDE_MARGIN;
+    const float fit = fitHeight > 0 ? fitHeight : room.y;
+    const float limit = std::max(fit, growLimit);
+    auto heightAt = [&](float size) {
+      box->fontSize = size;
       box->ForceMeshUpdate();
-      if (box->layout().height <= room.y) break;
-      box->fontSize = std::max(minFontSize, box->fontSize - 2);
-    }
-    box->ForceMeshUpdate();
-    self.rect.sizeDelta.y = std::min(room.y, box->layout().height);
+      return box->layout().height;
+    };
+    const float top = std::max(maxFontSize > 0 ? maxFontSize : box->fontSize, minFontSize);
+    float size = top;
+    while (size > minFontSize && heightAt(size) > fit) size = std::max(minFontSize, size - 2);
+    // Even the smallest size needs more than the fitted height: grow, and shrink further only
+    // when the growth is not enough either.
+    while (size > 20 && heightAt(size) > limit) size = std::max(20.0f, size - 2);
+    heightAt(size);
+    self.rect.sizeDelta.y = box->layout().height;
   }
 }
 
@@ -189,6 +296,46 @@ void SolvedWordsManager::createWords(const content::LevelData& levleData_) {
   if (!build_) building_ = false;
 }
 
+std::string SolvedWordsManager::ShownText(const std::string& token, int joinIndex) const {
+  if (token != JOINED_AYAT_TOKEN) return token;
+  const std::vector<int>* joined = levleData ? &levleData->joinedAyat : nullptr;
+  if (!joined || joinIndex < 0 || size_t(joinIndex) >= joined->size()) return AYA_END_SIGN;
+  return std::string(AYA_END_SIGN) + ArabicIndicNumber((*joined)[size_t(joinIndex)]);
+}
+
+void SolvedWordsManager::PlanDisplay(const std::vector<std::string>& tokens) {
+  // Items at the authored size, in build order: the brackets around the shown tokens. A word
+  // to find is planned at the wider of its slots and its text, so finding it never makes its
+  // line run past the display.
+  const float size = VERSE_FONT_SIZE;
+  std::vector<VerseItem> items;
+  items.push_back({TextWidth(kOpenBracket, kVerseFace, size), false});
+  int joinIndex = 0;
+  for (const std::string& t : tokens) {
+    if (quranSymbol(t)) continue;
+    const bool joint = t == JOINED_AYAT_TOKEN;
+    const std::string shown = ShownText(t, joint ? joinIndex++ : -1);
+    float width = TextWidth(shown, FaceFor(shown, kVerseFace), size);
+    const std::string netWord = LocalizationHelper::filterW(t);
+    const WordStatus status = checkInCompleted(netWord, words_);
+    if (status.inLevel) {
+      const int letters = board::LetterCount(netWord);
+      const float slots =
+          float(letters) * VERSE_SLOT_WIDTH + float(std::max(0, letters - 1)) * VERSE_SLOT_SPACING;
+      width = std::max(width, slots);
+    }
+    items.push_back({width, joint});
+  }
+  items.push_back({TextWidth(kCloseBracket, kVerseFace, size), true});
+  const float fit = maxHeight > 0 ? maxHeight : gameObject().Size().y;
+  plan = FitVerse(items, fullWidth - VERSE_SIDE_MARGIN, fit, minFontSize,
+                  std::max(minFontSize, maxFontSize));
+  if (growLimit > 0 && plan.height > growLimit)
+    engine::Log::Warning("SolvedWordsManager: the verse needs " + std::to_string(plan.height) +
+                         " units of height, more than the " + std::to_string(growLimit) +
+                         " the screen gives it");
+}
+
 void SolvedWordsManager::getWordsData(const std::vector<std::string>& ayaWords) {
   clearAllWords();
   wordsGroups.push_back(ayaWords);
@@ -196,6 +343,8 @@ void SolvedWordsManager::getWordsData(const std::vector<std::string>& ayaWords) 
 
 void SolvedWordsManager::clearAllWords() {
   for (SceneObject* child : gameObject().Children()) child->Destroy();
+  nextShown_.clear();
+  nextSticky_ = false;
   wordsGroups.clear();
   wordsObjs.clear();
   cuAddingLine.reset();
@@ -232,7 +381,9 @@ SceneObject* SolvedWordsManager::addWordGroupObj() {
 
 SceneObject* SolvedWordsManager::addLineObj(SceneObject* parent) {
   if (!parent) return nullptr;
-  return engine::Templates::Instantiate(LineTemplate(), parent);
+  SceneObject* line = engine::Templates::Instantiate(LineTemplate(), parent);
+  if (line) ScaleAuthored(*line, Scale());
+  return line;
 }
 
 SolvedWord* SolvedWordsManager::addWordObj(const std::string& word, const std::string& netWord,
@@ -241,22 +392,39 @@ SolvedWord* SolvedWordsManager::addWordObj(const std::string& word, const std::s
   if (!parent) return nullptr;
   auto* solved = engine::Templates::Instantiate<SolvedWord>(WordTemplate(), parent);
   if (!solved) return nullptr;
-  // The estimate: what the line held before, each with its gap, plus the new word's letters.
-  float x = 0;
-  for (SceneObject* o : parent->Children())
-    if (!o->IsDestroyed() && o != &solved->gameObject()) x += o->Size().x + VERSE_WORD_GAP;
-  x += VERSE_LETTER_ESTIMATE * float(board::LetterCount(netWord));
+  const float k = Scale();
+  ScaleAuthored(solved->gameObject(), k);
+  solved->scale = k;
+  solved->letterTemplate = LetterTemplate();
+  solved->Setup(word, textEnabledStatus, hintShow, nextShown_);
+  // The plan of the build says which line the item goes on; without one (an item added
+  // outside the build) the item starts a new line when the line cannot hold it.
   SceneObject* line = parent;
-  if (x >= fullWidth - VERSE_LINE_MARGIN) {
+  const size_t item = placed_++;
+  bool newLine = false;
+  if (item < plan.lineOf.size()) {
+    newLine = plan.lineOf[item] > currentLine_;
+  } else {
+    float x = solved->gameObject().Size().x;
+    size_t before = 0;
+    for (SceneObject* o : parent->Children())
+      if (!o->IsDestroyed() && o != &solved->gameObject()) {
+        x += o->Size().x + VERSE_WORD_GAP * k;
+        ++before;
+      }
+    newLine = before > 0 && !nextSticky_ && x > fullWidth - VERSE_SIDE_MARGIN;
+  }
+  if (newLine) {
     if (SceneObject* next = addLineObj(parent->parent())) {
       line = next;
       cuAddingLine = next;
+      ++currentLine_;
     }
   }
   if (line != parent) solved->gameObject().SetParent(line);
   wordsObjs[netWord].push_back(solved);
-  solved->letterTemplate = LetterTemplate();
-  solved->Setup(word, textEnabledStatus, hintShow);
+  nextShown_.clear();
+  nextSticky_ = false;
   return solved;
 }
 
@@ -264,6 +432,9 @@ engine::Routine SolvedWordsManager::create() {
   fullWidth = gameObject().Size().x;
   const auto groups = wordsGroups;
   for (const std::vector<std::string>& tokens : groups) {
+    PlanDisplay(tokens);
+    placed_ = 0;
+    currentLine_ = 0;
     SceneObject* group = addWordGroupObj();
     SceneObject* line = addLineObj(group);
     if (!line) {
@@ -271,8 +442,9 @@ engine::Routine SolvedWordsManager::create() {
       break;
     }
     cuAddingLine = line;
-    addWordObj("\uFD3F", "", cuAddingLine.get(), true, 0);
+    addWordObj(kOpenBracket, "", cuAddingLine.get(), true, 0);
     co_await engine::WaitSeconds{VERSE_BUILD_STEP_SECONDS};
+    int joinIndex = 0;
     for (const std::string& t : tokens) {
       if (quranSymbol(t)) continue;
       const std::string netWord = LocalizationHelper::filterW(t);
@@ -280,13 +452,18 @@ engine::Routine SolvedWordsManager::create() {
       if (wordsObjs.count(netWord)) status.hintShow = 0;
       co_await engine::WaitSeconds{VERSE_BUILD_STEP_SECONDS};
       if (!cuAddingLine) break;  // the display was cleared meanwhile
+      if (t == JOINED_AYAT_TOKEN) {
+        nextShown_ = ShownText(t, joinIndex++);
+        nextSticky_ = true;
+      }
       SolvedWord* w = addWordObj(t, netWord, cuAddingLine.get(),
                                  status.inLevel ? status.completed : true, status.hintShow);
       // A word found before the display was built (a level resumed) reads as found.
       if (w && status.inLevel && status.completed) w->showSolvedWord();
     }
     co_await engine::WaitSeconds{VERSE_BUILD_STEP_SECONDS};
-    if (cuAddingLine) addWordObj("\uFD3E", "", cuAddingLine.get(), true, 0);
+    nextSticky_ = true;
+    if (cuAddingLine) addWordObj(kCloseBracket, "", cuAddingLine.get(), true, 0);
     Relayout(&gameObject());
   }
   building_ = false;
@@ -318,7 +495,18 @@ void SolvedWordsManager::ShowFullAya() {
   clearAllWords();
   auto* full = engine::Templates::Instantiate<FullAya>(FullAyaTemplate(), &gameObject());
   if (!full) return;
+  full->minFontSize = minFontSize;
+  full->maxFontSize = maxFontSize;
+  const float fit = (maxHeight > 0 ? maxHeight : gameObject().Size().y) - 2 * VERSE_PADDING;
+  full->fitHeight = fit;
+  full->growLimit = growLimit > 0 ? growLimit - 2 * VERSE_PADDING : 0;
   full->Setup(levleData->fullText.value_or(levleData->ayaText));
+  plan = VersePlan{};
+  if (auto* box = full->tx ? full->tx->GetComponent<engine::TextBox>() : nullptr) {
+    plan.fontSize = box->fontSize;
+    plan.lines = int(box->lines().size());
+  }
+  plan.height = full->gameObject().Size().y + 2 * VERSE_PADDING;
   Relayout(&gameObject());
 }
 

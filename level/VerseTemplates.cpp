@@ -155,7 +155,7 @@ const engine::Template& StockRowContainer() {
         auto* h = o.AddComponent<engine::HorizontalLayout>();
         h->childAlignment = Align::MiddleCenter;
         h->reverseArrangement = true;  // the layer's first entry on the right
-        h->spacing = 18;
+        h->spacing = HINT_WORD_GAP;
         o.AddComponent<engine::FadeGroup>();
       });
   return t;
@@ -237,6 +237,7 @@ SolvedWordsManager* BuildVerseDisplay(SceneObject* parent, Vec2 size) {
   v->childControlWidth = true;
   v->childForceExpandWidth = true;
   v->spacing = 8;
+  v->padding.top = VERSE_PADDING;
   return o->AddComponent<SolvedWordsManager>();
 }
 

@@ -28,8 +28,7 @@ inline constexpr float VERSE_FULL_FONT_SIZE = 42;
 inline constexpr engine::Vec2 VERSE_DISPLAY_SIZE{1000, 430};
 inline constexpr float HINT_ROW_HEIGHT = 64;
 inline constexpr float HINT_ROW_SPACING = 10;
-inline constexpr float HINT_TILE_SPACING = 4;
-inline constexpr engine::Vec2 HINT_ROWS_SIZE{1060, 230};
+inline constexpr engine::Vec2 HINT_ROWS_SIZE{1000, 230};
 // How long a praise picture stays, seconds.
 inline constexpr float PRAISE_SHOW_SECONDS = 1.2f;
 

@@ -215,6 +215,63 @@ std::vector<std::vector<size_t>> WordHintTileManager::SplitRows(const content::W
   return rows;
 }
 
+std::vector<std::vector<size_t>> WordHintTileManager::RowsFor(const content::WordList& entries) {
+  const size_t n = entries.size();
+  if (n == 0) return {};
+  // What each entry shows: its letters and width (nothing for a filler).
+  std::vector<int32_t> letters(n, 0);
+  std::vector<float> widths(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    if (!entries[i] || entries[i]->isIgnored) continue;
+    letters[i] = board::LetterCount(entries[i]->word);
+    widths[i] = float(letters[i]) * (SIZE_WORD_HINT_TILE + HINT_TILE_SPACING);
+  }
+  // Prefix sums: letters, widths and shown entries before each entry.
+  std::vector<int32_t> letterSum(n + 1, 0), shownSum(n + 1, 0);
+  std::vector<float> widthSum(n + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    letterSum[i + 1] = letterSum[i] + letters[i];
+    shownSum[i + 1] = shownSum[i] + (letters[i] > 0);
+    widthSum[i + 1] = widthSum[i] + widths[i];
+  }
+  // Width of the row of entries [a, b), and whether they may make a row (one word always may).
+  auto width = [&](size_t a, size_t b) {
+    const int32_t shown = shownSum[b] - shownSum[a];
+    return widthSum[b] - widthSum[a] + float(std::max(0, shown - 1)) * HINT_WORD_GAP;
+  };
+  auto fits = [&](size_t a, size_t b) {
+    return shownSum[b] - shownSum[a] <= 1 || (letterSum[b] - letterSum[a] <= MAX_WORD_ON_ONE_ROW &&
+                                              width(a, b) <= HINT_ROW_MAX_WIDTH);
+  };
+  // best[k][i]: the widest row when the first i entries make k rows (infinite: impossible);
+  // cut[k][i] where the last of those rows starts.
+  constexpr float kNone = 1e30f;
+  std::vector<std::vector<float>> best(n + 1, std::vector<float>(n + 1, kNone));
+  std::vector<std::vector<size_t>> cut(n + 1, std::vector<size_t>(n + 1, 0));
+  best[0][0] = 0;
+  size_t rows = 0;
+  for (size_t k = 1; k <= n && !rows; ++k) {
+    for (size_t i = 1; i <= n; ++i)
+      for (size_t j = 0; j < i; ++j) {
+        if (best[k - 1][j] >= kNone || !fits(j, i)) continue;
+        const float widest = std::max(best[k - 1][j], width(j, i));
+        // Of equal splits the later cut wins, so a filler stays with the word before it.
+        if (widest <= best[k][i]) {
+          best[k][i] = widest;
+          cut[k][i] = j;
+        }
+      }
+    if (best[k][n] < kNone) rows = k;
+  }
+  std::vector<std::vector<size_t>> out(rows);
+  for (size_t k = rows, i = n; k > 0; --k) {
+    const size_t j = cut[k][i];
+    for (size_t e = j; e < i; ++e) out[k - 1].push_back(e);
+    i = j;
+  }
+  return out;
+}
+
 SceneObject* WordHintTileManager::RegisterRowContainer() {
   if (size_t(countRowsInLevel) < rowsContainer.size()) {
     SceneObject* pooled = rowsContainer[size_t(countRowsInLevel)].get();
@@ -243,7 +300,7 @@ WordHintContainer* WordHintTileManager::RegisterWordHintContainer(SceneObject* r
 
 std::shared_ptr<board::IWordHintLayer> WordHintTileManager::GetWordHintLayer(
     const content::WordList& wordsOnLayer) {
-  const std::vector<std::vector<size_t>> split = SplitRows(wordsOnLayer);
+  const std::vector<std::vector<size_t>> split = RowsFor(wordsOnLayer);
   wordsContainerRow.clear();
   for (const auto& row : split) {
     wordsContainerRow.emplace_back();
@@ -265,6 +322,9 @@ std::shared_ptr<board::IWordHintLayer> WordHintTileManager::GetWordHintLayer(
     for (size_t i : entries) {
       WordHintContainer* container = RegisterWordHintContainer(row);
       if (container && wordsOnLayer[i]) container->SetUp(wordsOnLayer[i]->word, *wordsOnLayer[i]);
+      // A filler is never found and never hinted: its box takes no place among the slots.
+      if (container && wordsOnLayer[i] && wordsOnLayer[i]->isIgnored)
+        container->gameObject().SetActive(false);
       // A missing container keeps its place, so positions still match the entries.
       layer->containers.push_back(container);
     }

@@ -34,6 +34,11 @@ inline constexpr int32_t MAX_WORD_ON_ONE_ROW = 14;
 inline constexpr float SIZE_WORD_HINT_TILE = 60.0f;
 // Scale a revealed hint letter pulses to.
 inline constexpr float HINT_PULSE_SCALE = 1.35f;
+// The widest a row may be (a margin from the window edges), the gap between two words of a
+// row and between two tiles of one word, canvas units.
+inline constexpr float HINT_ROW_MAX_WIDTH = 960;
+inline constexpr float HINT_WORD_GAP = 30;
+inline constexpr float HINT_TILE_SPACING = 4;
 
 // ------------------------------------------------------------------------------ WordHintTile
 
@@ -141,6 +146,10 @@ class WordHintTileManager : public ScreenObjFrameWork::SingletonComponent<WordHi
   // Cuts entries into rows: each row's letters total at most MAX_WORD_ON_ONE_ROW, an entry
   // longer than that alone. Indices into `entries`.
   static std::vector<std::vector<size_t>> SplitRows(const content::WordList& entries);
+  // The rows the layer shows: as few as hold the words (at most MAX_WORD_ON_ONE_ROW letters
+  // and HINT_ROW_MAX_WIDTH wide each), their widths as even as the order allows. Filler
+  // letters take no room (their boxes are not drawn: they are no slot of a word to find).
+  static std::vector<std::vector<size_t>> RowsFor(const content::WordList& entries);
 
  protected:
   void Awake() override;

@@ -545,6 +545,21 @@ std::vector<AyaReadCount> SqliteHelper::CountOldReadAyat() const {
   return result;
 }
 
+std::vector<int32_t> SqliteHelper::ReadAyatOfSura(int32_t sura_id) const {
+  std::vector<int32_t> result;
+  if (!dbcon_) return result;
+  try {
+    Statement rows(dbcon_->handle, "SELECT aya_num FROM " + Quoted(ayatProgressTable) +
+                                       " WHERE sura_id = ?1 AND repeat_count > 0 ORDER BY aya_num");
+    rows.Bind(1, sura_id);
+    while (rows.Step())
+      if (rows.IsInteger(0)) result.push_back(rows.Int32(0));
+  } catch (const DbError& e) {
+    engine::Log::Error(std::string("progress database: reading the ayat read failed: ") + e.what());
+  }
+  return result;
+}
+
 bool SqliteHelper::RestoreHistory(const std::vector<AyaReadCount>& rows) {
   if (!dbcon_ || rows.empty()) return rows.empty();
   try {

@@ -95,6 +95,8 @@ class SqliteHelper {
   void UpdateQuranIndexList();
   // Every row of the reading history, in the database's order.
   std::vector<AyaReadCount> CountOldReadAyat() const;
+  // The ayat of one sura read at least once, ascending; none when the database is closed.
+  std::vector<int32_t> ReadAyatOfSura(int32_t sura_id) const;
   // The name stored for a sura; nothing when the sura has no row or the database is closed.
   std::optional<std::string> SuraName(int32_t sura_id) const;
   // Puts back a reading history lost with a damaged file: each row is raised to at least its

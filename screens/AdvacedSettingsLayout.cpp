@@ -73,7 +73,7 @@ AdvacedSettings* BuildAdvacedSettings(SceneObject* parent, ScreensHost* host) {
   const char* names[] = {"سهل", "متوسط", "صعب"};
   for (int i = 0; i < 3; ++i)
     look::AddLabel(card, "difficulty" + std::to_string(i + 1), {160, 56},
-                   {kSwitchX + half - float(i) * half, 612}, 30, 0x6b7a72, names[i]);
+                   {kSwitchX + half - float(i) * half, 612}, 30, look::kCaption, names[i]);
   diff->onClick.AddListener([ref] {
     if (AdvacedSettings* s = ref.get()) s->switchDiffLevel();
   });
@@ -105,9 +105,9 @@ AdvacedSettings* BuildAdvacedSettings(SceneObject* parent, ScreensHost* host) {
   // The custom list area under "Custom", covered unless the custom range is in play.
   SceneObject* custom = look::AddObject(card, "CustomListContainer", {900, 60}, {0, y + 46});
   screen->CustomListContainer = custom;
-  screen->gotoSura = look::AddLabel(custom, "gotoSura", {440, 56}, {225, 0}, 32, 0x6b7a72,
+  screen->gotoSura = look::AddLabel(custom, "gotoSura", {440, 56}, {225, 0}, 32, look::kCaption,
                                     "اختر السورة", engine::TextAlign::Right);
-  screen->gotoAya = look::AddLabel(custom, "gotoAya", {440, 56}, {-225, 0}, 32, 0x6b7a72,
+  screen->gotoAya = look::AddLabel(custom, "gotoAya", {440, 56}, {-225, 0}, 32, look::kCaption,
                                    "ثم الآية لتتابع منها", engine::TextAlign::Left);
   SceneObject* cover = look::AddObject(card, "listCover", {900, 60}, {0, y + 46});
   look::AddShape(cover, look::kCard, engine::Image::Shape::Rectangle, 0)->color =

@@ -5,9 +5,13 @@
 #include <memory>
 #include <utility>
 
+#include "screens/ScreensLook.h"
+
 namespace screens {
 
 namespace {
+
+constexpr unsigned kCounterPill = 0x153c35;  // darker green behind the count
 
 bool InCircle(float x, float y, float cx, float cy, float r) {
   const float dx = x - cx, dy = y - cy;
@@ -55,6 +59,21 @@ engine::Image* AddHilalIcon(engine::SceneObject* parent, const std::string& name
   image->color = engine::Color::Hex(colour);
   image->raycastTarget = false;
   return image;
+}
+
+engine::TextBox* AddHilalCounter(engine::SceneObject* parent, const std::string& name,
+                                 engine::Vec2 size, engine::Vec2 position) {
+  // Drawn at the menu's size (330 x 120) and scaled to `size`.
+  const float k = size.y / 120;
+  engine::SceneObject* counter = look::AddObject(parent, name, size, position);
+  look::AddShape(counter, kCounterPill, engine::Image::Shape::RoundedRectangle, size.y / 2, false);
+  AddHilalIcon(counter, "hilalIcon", 86 * k, {size.x / 2 - 60 * k, 0}, look::kGold);
+  const float textWidth = size.x - 130 * k;
+  engine::TextBox* text =
+      look::AddLabel(counter, "hilals", {textWidth, 100 * k},
+                     {-size.x / 2 + 20 * k + textWidth / 2, 0}, 58 * k, look::kCard);
+  text->direction = engine::TextDirection::Ltr;
+  return text;
 }
 
 }  // namespace screens

@@ -6,6 +6,7 @@
 
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "engine/textbox.h"
 #include "engine/widgets.h"
 
 namespace screens {
@@ -16,5 +17,10 @@ engine::TexturePtr MakeHilalIcon(int sizePx = 128);
 // An object under parent showing the crescent in `colour`; it takes no touches.
 engine::Image* AddHilalIcon(engine::SceneObject* parent, const std::string& name, float side,
                             engine::Vec2 position, unsigned colour);
+
+// A crescent counter: a dark pill with the crescent on its right and the count beside it
+// (digits left to right). `size` is the pill's; the text box returned shows the count.
+engine::TextBox* AddHilalCounter(engine::SceneObject* parent, const std::string& name,
+                                 engine::Vec2 size, engine::Vec2 position);
 
 }  // namespace screens

@@ -88,6 +88,13 @@ void LevelItem::SetUp(const content::QuranIndexSura& /*sura*/, int32_t aya,
   if (tx) tx->text = std::to_string(aya);
 }
 
+void LevelItem::SetRead(bool read) {
+  isRead = read;
+  if (engine::Image* face = background.get()) face->color = read ? readColor : unreadColor;
+  if (engine::TextBox* number = tx.get()) number->color = read ? readTextColor : unreadTextColor;
+  if (engine::SceneObject* mark = readMark.get()) mark->SetActive(read);
+}
+
 void LevelItem::OnEventClicked() {
   if (isLocked) return;
   if (LevelsScreenObj* screen = delegateScreen.get()) screen->SelectAya(aya_num);

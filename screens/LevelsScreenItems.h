@@ -69,9 +69,18 @@ class LevelItem : public engine::Component {
   bool isLocked = false;
   engine::Ref<engine::SceneObject> locked;
   engine::Ref<engine::TextBox> tx;
+  // How an aya already read differs from the others: its face and number colours and a mark.
+  engine::Ref<engine::Image> background;
+  engine::Ref<engine::SceneObject> readMark;
+  engine::Color readColor = engine::Color::Hex(0x2e7d5b);
+  engine::Color unreadColor = engine::Color::White();
+  engine::Color readTextColor = engine::Color::White();
+  engine::Color unreadTextColor = engine::Color::Hex(0x1f3b34);
+  bool isRead = false;
 
   void SetUp(const content::QuranIndexSura& sura, int32_t aya, LevelsScreenObj* delegarScr,
              bool isLocked);
+  void SetRead(bool read);
   void OnEventClicked();
 };
 

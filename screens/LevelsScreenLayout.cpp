@@ -64,8 +64,8 @@ SceneObject* BuildSuraRow(SceneObject* parent) {
   SceneObject* counts = look::AddObject(row, "counts", {220, 90}, {});
   AnchorX(counts, 0, {40, 0});
   item->startLevelText = look::AddLabel(counts, "startLevelText", {90, 70}, {-65, 0}, 44,
-                                        look::kAccent, {}, engine::TextAlign::Right);
-  look::AddLabel(counts, "slash", {40, 70}, {0, 0}, 40, 0x6b7a72)->text = "/";
+                                        look::kAccentInk, {}, engine::TextAlign::Right);
+  look::AddLabel(counts, "slash", {40, 70}, {0, 0}, 40, look::kCaption)->text = "/";
   item->endLevelText = look::AddLabel(counts, "endLevelText", {90, 70}, {65, 0}, 44, look::kInk, {},
                                       engine::TextAlign::Left);
 
@@ -98,11 +98,17 @@ SceneObject* BuildPager(SceneObject* parent) {
 
 SceneObject* BuildAyaButton(SceneObject* parent) {
   SceneObject* o = look::AddObject(parent, "LevelItem", {150, 110}, {0, 0});
-  look::AddShape(o, 0xffffff, engine::Image::Shape::RoundedRectangle, 26);
+  engine::Image* face = look::AddShape(o, 0xffffff, engine::Image::Shape::RoundedRectangle, 26);
   auto* button = o->AddComponent<engine::Button>();
   button->pressScale = 0.93f;
   auto* item = o->AddComponent<LevelItem>();
+  item->background = face;
   item->tx = look::AddLabel(o, "tx", {140, 90}, {0, 0}, 44, look::kInk);
+  // Read: a green face, and a cream dot in its upper corner.
+  SceneObject* mark = look::AddObject(o, "readMark", {22, 22}, {-52, 32});
+  look::AddShape(mark, look::kCard, engine::Image::Shape::Circle, 0, false);
+  mark->SetActive(false);
+  item->readMark = mark;
   SceneObject* lock = look::AddObject(o, "locked", {36, 40}, {50, 28});
   look::AddShape(lock, look::kMuted, engine::Image::Shape::RoundedRectangle, 8, false);
   lock->SetActive(false);
@@ -155,6 +161,7 @@ LevelsScreenObj* BuildLevelsScreen(SceneObject* parent, ScreensHost* host) {
   screen->ayatView = ayatView;
   SceneObject* card = look::AddObject(ayatView, "card", {1020, 1440}, {0, -50});
   look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 48, false);
+  screen->ayatCard = card;
   screen->suraTitle = look::AddLabel(ayatView, "suraTitle", {960, 110}, {0, 600}, 64, look::kInk);
 
   SceneObject* pager = look::AddObject(ayatView, "pagerView", {1000, 100}, {0, 480});

@@ -1,5 +1,6 @@
 #include "screens/LevelsScreenObj.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/localization_helper.h"
@@ -97,6 +98,7 @@ std::vector<const content::QuranIndexSura*> LevelsScreenObj::getCuRangeIndex() c
 void LevelsScreenObj::SelectSura(const content::QuranIndexSura& sura) {
   if (suraTitle) look::SetRtl(*suraTitle, sura.sura_name);
   selecteSura = sura;
+  readAyat_ = host ? host->ReadAyatOfSura(sura.sura_num) : std::vector<int32_t>{};
   switchList("Ayat");
 
   EmptyPager();
@@ -160,13 +162,33 @@ void LevelsScreenObj::SetAyatPage(const content::QuranIndexSura& sura,
   EmptyAyaContainer();
   if (!ayatListContainer) return;
   int index = 0;
+  engine::Vec2 cell{};
   for (int32_t aya = ayatRange.first; aya <= ayatRange.second; ++aya, ++index) {
     auto* item =
         engine::Templates::Instantiate<LevelItem>(levelItemTemplate, ayatListContainer.get());
     if (!item) return;  // the template is missing or broken (logged)
     item->SetUp(sura, aya, this, false);
+    item->SetRead(std::binary_search(readAyat_.begin(), readAyat_.end(), aya));
     PlaceAyaButton(&item->gameObject(), index);
+    cell = item->gameObject().Size();
   }
+  FitAyatCard(index, cell);
+}
+
+void LevelsScreenObj::FitAyatCard(int buttons, engine::Vec2 cell) {
+  engine::SceneObject* card = ayatCard.get();
+  if (!card || !ayatListContainer || buttons <= 0) return;
+  // The card keeps its top edge and ends a padding below the last row.
+  const int columns = ayatColumns > 0 ? ayatColumns : 1;
+  const int rows = (buttons + columns - 1) / columns;
+  const float gridHeight = float(rows) * cell.y + float(rows - 1) * ayaCellSpacing.y;
+  engine::Rect& r = card->rect;
+  const float top = r.anchoredPosition.y + r.sizeDelta.y / 2;
+  const engine::Rect& holder = ayatListContainer->rect;
+  const float gridTop = holder.anchoredPosition.y + holder.sizeDelta.y / 2;
+  const float bottom = gridTop - gridHeight - ayatCardPadding;
+  r.sizeDelta.y = top - bottom;
+  r.anchoredPosition.y = (top + bottom) / 2;
 }
 
 namespace {

@@ -58,6 +58,9 @@ class LevelsScreenObj : public ScreenObjFrameWork::ScreenObj {
   engine::Ref<engine::SceneObject> pagerView;          // holds the page buttons
   engine::Ref<engine::SceneObject> ayatListContainer;  // holds the aya buttons
   engine::Ref<engine::TextBox> suraTitle;
+  // The card behind the aya view: it ends below the last row of aya buttons.
+  engine::Ref<engine::SceneObject> ayatCard;
+  float ayatCardPadding = 40;
   content::QuranIndexSura selecteSura;                 // a copy of the chosen entry
   std::vector<std::pair<int32_t, int32_t>> pagesList;  // (first aya, last aya) per page
   int32_t ayatCountInPage = 50;
@@ -115,8 +118,11 @@ class LevelsScreenObj : public ScreenObjFrameWork::ScreenObj {
   };
 
   void PlaceAyaButton(engine::SceneObject* button, int index) const;
+  // Fits the card to `buttons` aya buttons of `cell` size.
+  void FitAyatCard(int buttons, engine::Vec2 cell);
 
   std::optional<Jump> jump_;
+  std::vector<int32_t> readAyat_;  // of the chosen sura, ascending
 };
 
 // Builds the screen under parent (a stretched object named "levels") for the 1080 x 1920

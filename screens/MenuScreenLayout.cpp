@@ -15,7 +15,6 @@ using engine::SceneObject;
 using engine::Vec2;
 
 constexpr unsigned kBadge = 0xd9482b;
-constexpr unsigned kPill = 0x153c35;  // darker green behind the counter
 constexpr unsigned kSecondary = 0x3c6f86;
 
 // One hexagon of the emblem with a letter on it.
@@ -57,11 +56,7 @@ MenuScreenObj* BuildMenuScreen(SceneObject* parent, MenuHost* host) {
   engine::Ref<MenuScreenObj> ref(screen);
 
   // The crescent counter, under the header lines at the top right.
-  SceneObject* counter = look::AddObject(root, "hilalsCounter", {330, 120}, {330, 700});
-  look::AddShape(counter, kPill, engine::Image::Shape::RoundedRectangle, 60, false);
-  AddHilalIcon(counter, "hilalIcon", 86, {105, 0}, look::kGold);
-  screen->hilalsText = look::AddLabel(counter, "hilals", {200, 100}, {-45, 0}, 58, look::kCard);
-  screen->hilalsText->direction = engine::TextDirection::Ltr;
+  screen->hilalsText = AddHilalCounter(root, "hilalsCounter", {330, 120}, {330, 700});
   screen->ShowHilals(0);
 
   BuildEmblem(root);

@@ -50,6 +50,8 @@ class ScreensHost {
   virtual const std::vector<content::QuranIndexSura>& quranIndexList() const = 0;
   // Copies the finished-ayat counts of the progress database into quranIndexList's entries.
   virtual void UpdateQuranIndexList() = 0;
+  // The ayat of a sura read at least once, ascending; none when unknown.
+  virtual std::vector<int32_t> ReadAyatOfSura(int32_t /*sura*/) const { return {}; }
 
   // ---- navigation ----
   // Shows a screen by id unless it is current already.

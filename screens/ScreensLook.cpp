@@ -1,5 +1,8 @@
 #include "screens/ScreensLook.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/rtl_text.h"
 
 namespace screens::look {
@@ -35,6 +38,31 @@ engine::TextBox* AddLabel(engine::SceneObject* parent, const std::string& name, 
   return box;
 }
 
+namespace {
+
+float Channel(float c) {
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+float Luminance(engine::Color c) {
+  return 0.2126f * Channel(c.r) + 0.7152f * Channel(c.g) + 0.0722f * Channel(c.b);
+}
+
+}  // namespace
+
+float ContrastRatio(engine::Color a, engine::Color b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+unsigned LabelColourOn(unsigned background) {
+  const engine::Color face = engine::Color::Hex(background);
+  return ContrastRatio(engine::Color::White(), face) >=
+                 ContrastRatio(engine::Color::Hex(kInk), face)
+             ? 0xffffff
+             : kInk;
+}
+
 engine::Button* AddTextButton(engine::SceneObject* parent, const std::string& name,
                               engine::Vec2 size, engine::Vec2 position, unsigned colour,
                               const std::string& label, float fontSize) {
@@ -42,7 +70,7 @@ engine::Button* AddTextButton(engine::SceneObject* parent, const std::string& na
   AddShape(o, colour, engine::Image::Shape::RoundedRectangle, size.y / 2);
   auto* button = o->AddComponent<engine::Button>();
   button->pressScale = 0.95f;
-  AddLabel(o, "label", {size.x - 40, size.y}, {0, 0}, fontSize, 0xffffff, label);
+  AddLabel(o, "label", {size.x - 40, size.y}, {0, 0}, fontSize, LabelColourOn(colour), label);
   return button;
 }
 

@@ -17,6 +17,8 @@ inline constexpr unsigned kAccent = 0x2e7d5b;      // selected and primary butto
 inline constexpr unsigned kGold = 0xf2c14e;        // knobs and markers
 inline constexpr unsigned kMuted = 0xc9c2b0;       // switched-off tracks, idle buttons
 inline constexpr unsigned kPale = 0xe9dcc0;        // idle option buttons
+inline constexpr unsigned kCaption = 0x56655e;     // quiet text on cream (5:1 and more)
+inline constexpr unsigned kAccentInk = 0x256b4d;   // the accent as text on cream
 
 // A child object with a size and a position relative to its parent's centre.
 engine::SceneObject* AddObject(engine::SceneObject* parent, const std::string& name,
@@ -34,7 +36,12 @@ engine::TextBox* AddLabel(engine::SceneObject* parent, const std::string& name, 
                           const std::string& arabic = {},
                           engine::TextAlign align = engine::TextAlign::Center);
 
-// A rounded button with an Arabic label on it.
+// The contrast ratio of two colours (WCAG 2.1: 1 to 21), and of the two label colours the
+// one that reads better on `background`: white or the ink.
+float ContrastRatio(engine::Color a, engine::Color b);
+unsigned LabelColourOn(unsigned background);
+
+// A rounded button with an Arabic label on it, in the label colour that reads on it.
 engine::Button* AddTextButton(engine::SceneObject* parent, const std::string& name,
                               engine::Vec2 size, engine::Vec2 position, unsigned colour,
                               const std::string& label, float fontSize = 48);

@@ -14,7 +14,8 @@ namespace {
 using engine::SceneObject;
 using engine::Vec2;
 
-constexpr unsigned kCountColour = 0xb5841c;  // the crescent gold, dark enough on cream
+constexpr unsigned kCountColour = 0xb5841c;      // the listen button's gold
+constexpr unsigned kCrescentOnCream = 0x8f6410;  // the crescent's gold, 3:1 on the pale card
 constexpr unsigned kShareColour = 0x3c6f86;
 constexpr unsigned kDeclineColour = 0x9a8f78;
 
@@ -50,14 +51,14 @@ void BuildNormalPanel(SceneObject* card, WinPopup* popup) {
   // away to the left.
   SceneObject* row = look::AddObject(panel, "hilalsRow", {780, 330}, {0, 110});
   look::AddShape(row, look::kPale, engine::Image::Shape::RoundedRectangle, 40, false);
-  AddHilalIcon(row, "hilalIcon", 170, {215, 40}, kCountColour);
+  AddHilalIcon(row, "hilalIcon", 170, {215, 40}, kCrescentOnCream);
   SceneObject* counter = look::AddObject(row, "counter", {420, 160}, {-60, 40});
   popup->oldHilals = AddCount(counter, "oldHilals", {420, 160}, 120, look::kInk);
   popup->totalHilals = AddCount(counter, "totalHilals", {420, 160}, 120, look::kInk);
   SceneObject* plus = look::AddObject(row, "plusHolder", {300, 90}, {-60, -95});
   popup->hilalPlus = AddCount(plus, "hilalPlus", {300, 90}, 72, look::kAccent);
 
-  look::AddLabel(panel, "caption", {840, 60}, {0, -100}, 36, 0x6b7a72, "هلالٌ لكل حرفٍ قرأته");
+  look::AddLabel(panel, "caption", {840, 60}, {0, -100}, 36, look::kCaption, "هلالٌ لكل حرفٍ قرأته");
 
   engine::Button* next =
       look::AddTextButton(panel, "nextLevel", {kWideButtonWidth, 140}, {kWideButtonX, -270},
@@ -107,7 +108,8 @@ void BuildDailyPanel(SceneObject* card, WinPopup* popup) {
   SceneObject* fill = look::AddObject(slider, "progressSlider", {720, 44}, {0, 0});
   popup->progressSlider =
       look::AddShape(fill, look::kGold, engine::Image::Shape::RoundedRectangle, 22, false);
-  popup->progressText = look::AddLabel(panel, "progressText", {300, 60}, {0, 100}, 36, 0x6b7a72);
+  popup->progressText =
+      look::AddLabel(panel, "progressText", {300, 60}, {0, 100}, 36, look::kCaption);
   popup->progressText->text = "1/1";
   popup->rewardPoint = look::AddObject(panel, "rewardPoint", {10, 10}, {0, 10});
 

@@ -38,6 +38,12 @@ void ScreenObj::RunTransition(bool show, bool back, bool immediate, TransitionIn
     SetVisibility(show);
   } else {
     SetVisibility(true);
+    // A screen on its way out is still drawn but takes no more touches: drawn over the screen
+    // coming in, it would catch the first press meant for that one.
+    if (!show) {
+      canvasGroup()->interactable = false;
+      canvasGroup()->blocksRaycasts = false;
+    }
     float duration = immediate ? 0 : t.animationDuration;
     UIAnimation* anim = nullptr;
     if (t.animationType == TransitionInfo::AnimationType::Fade) {

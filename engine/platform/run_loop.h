@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/platform/frame_stats.h"
@@ -13,11 +14,26 @@ namespace engine {
 
 class Scene;
 
+// Where the window is: its windowed position and size in screen pixels, and whether it fills
+// the screen.
+struct WindowPlacement {
+  int x = 0, y = 0;
+  int width = 540, height = 960;
+  bool fullscreen = false;
+  bool operator==(const WindowPlacement&) const = default;
+};
+
 struct WindowOptions {
   std::string title = "hexaya";
   int width = 540;  // pixels; the window starts portrait and can be resized
   int height = 960;
   float maxFrameSeconds = 0.1f;  // a longer frame (a stall, a debugger stop) counts as this
+  // Where the last run left the window; centred at width x height when unset or off every
+  // display.
+  std::optional<WindowPlacement> placement;
+  // Told each time the window is moved, resized or put in or out of fullscreen (F11), with
+  // its windowed placement.
+  std::function<void(const WindowPlacement&)> placementChanged;
   // While the scene is idle the loop presents nothing and waits for an event or its next timer.
   bool idleWait = true;
   // Called once per turn of the loop, before its events and frame (an outside server's poll);

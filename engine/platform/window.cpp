@@ -19,7 +19,50 @@ struct WindowState {
   SdlRenderer& renderer;
   bool closed = false;
   bool minimized = false;
+  WindowPlacement placement;  // the windowed placement, kept while fullscreen
+  std::function<void(const WindowPlacement&)> placementChanged;
+  bool placeAgain = false;  // a saved position to take again once the window is framed
 };
+
+// The windowed position and size, unless the window fills the screen; then the kept ones.
+void TrackPlacement(WindowState& s) {
+  const bool fullscreen = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  WindowPlacement p = s.placement;
+  p.fullscreen = fullscreen;
+  if (!fullscreen) {
+    SDL_GetWindowPosition(s.window, &p.x, &p.y);
+    SDL_GetWindowSize(s.window, &p.width, &p.height);
+  }
+  if (p == s.placement) return;
+  s.placement = p;
+  if (s.placementChanged) s.placementChanged(p);
+}
+
+void ToggleFullscreen(WindowState& s) {
+  const bool fullscreen = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(s.window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Log::Warning(std::string("window: cannot change fullscreen: ") + SDL_GetError());
+  TrackPlacement(s);
+}
+
+// The saved placement when some display shows enough of it to take hold of, else centred.
+WindowPlacement StartPlacement(const WindowOptions& options) {
+  WindowPlacement centred{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), options.width,
+                          options.height, false};
+  if (!options.placement) return centred;
+  WindowPlacement p = *options.placement;
+  p.width = std::clamp(p.width, 120, 16384);
+  p.height = std::clamp(p.height, 120, 16384);
+  const SDL_Rect grip{p.x, p.y, std::min(p.width, 100), 40};  // the title bar's corner
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_HasIntersection(&grip, &bounds)) return p;
+  }
+  centred.width = p.width;
+  centred.height = p.height;
+  centred.fullscreen = p.fullscreen;
+  return centred;
+}
 
 void UpdateSize(WindowState& s) {
   int w = 0, h = 0;
@@ -33,6 +76,21 @@ void HandleWindowEvent(WindowState& s, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       UpdateSize(s);
       s.renderer.Invalidate();
+      TrackPlacement(s);
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      // The window manager's frame pushed the window off its saved place: back there, now that
+      // the frame's size is known.
+      if (s.placeAgain) {
+        s.placeAgain = false;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(s.window, &x, &y);
+        if (x != s.placement.x || y != s.placement.y) {
+          SDL_SetWindowPosition(s.window, s.placement.x, s.placement.y);
+          break;
+        }
+      }
+      TrackPlacement(s);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
@@ -76,6 +134,7 @@ void HandleEvent(WindowState& s, const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
         s.scene.backKeyPressed = true;
+      if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) ToggleFullscreen(s);
       break;
     // Touch is taken from the finger events; the mouse events SDL makes up from them would
     // press a second time.
@@ -117,9 +176,10 @@ int RunWindow(Scene& scene, const WindowOptions& options) {
     Log::Error(std::string("window: cannot start the video system: ") + SDL_GetError());
     return 1;
   }
-  SDL_Window* window =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       options.width, options.height, SDL_WINDOW_RESIZABLE);
+  const WindowPlacement start = StartPlacement(options);
+  SDL_Window* window = SDL_CreateWindow(
+      options.title.c_str(), start.x, start.y, start.width, start.height,
+      SDL_WINDOW_RESIZABLE | (start.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window) {
     Log::Error(std::string("window: cannot open a window: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -156,8 +216,17 @@ int RunWindow(Scene& scene, const WindowOptions& options) {
     SdlRenderer renderer(sdl, scene.canvasSize(), /*presentOnEnd=*/true);
     // Only the draws that changed are drawn again, into a kept picture.
     renderer.SetRetained(true);
-    WindowState state{scene, InputTranslator(scene), window, renderer};
+    WindowState state{scene,
+                      InputTranslator(scene),
+                      window,
+                      renderer,
+                      false,
+                      false,
+                      start,
+                      options.placementChanged,
+                      start.x != int(SDL_WINDOWPOS_CENTERED)};
     UpdateSize(state);
+    if (!state.placeAgain) TrackPlacement(state);
     // A task posted from a worker or a change marked from outside wakes an idle wait.
     const Uint32 wakeEvent = SDL_RegisterEvents(1);
     if (wakeEvent != Uint32(-1))

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "engine/platform/offscreen.h"
 #include "manager_fixture.h"
 
 namespace {
@@ -219,6 +220,50 @@ TEST_F(ManagerLayersTest, ALayerSolvedWhileItShufflesStaysSolvedAndTheLevelPlays
   RunFor(2);
   FindAll(layers[2]);
   EXPECT_EQ(level.wins, 1);
+}
+
+// Stacked boards: the layers waiting behind the one in play never show between its cells.
+// Drawn, every point of a waiting cell that no cell in play covers but the plate does shows
+// the plate.
+TEST_F(ManagerLayersTest, WaitingLayersNeverShowBetweenTheCellsInPlay) {
+  level.layers = {boardtest::WordsOfLengths({4, 3}, 0), boardtest::WordsOfLengths({6, 5, 4}, 3),
+                  boardtest::WordsOfLengths({5, 5, 4, 3}, 6)};
+  StartLevel();
+  board::TesselContainer* front = Layer(0);
+  engine::OffscreenCanvas canvas(540, 960);
+  ASSERT_TRUE(canvas.ok());
+  scene.screenSize = {540, 960};
+  scene.Frame(kDt, &canvas.renderer());
+  const engine::Bitmap pixels = canvas.ReadPixels();
+  const engine::CanvasMapping mapping = canvas.renderer().mapping();
+
+  const float s = manager->ScaleContainer;
+  const engine::Vec2 plateHalf = front->playExtent * (s / 2);
+  const engine::Vec2 centre = front->gameObject().CanvasPosition();
+  auto onPlate = [&](engine::Vec2 p) {
+    return std::abs(p.x - centre.x) < plateHalf.x - 30 &&
+           std::abs(p.y - centre.y) < plateHalf.y - 30;
+  };
+  auto underFrontCell = [&](engine::Vec2 p) {
+    for (board::TesselObj* c : front->GetTesselObjsInGame())
+      if ((c->gameObject().CanvasPosition() - p).Length() < 64 * s) return true;
+    return false;
+  };
+  int sampled = 0;
+  for (size_t i = 1; i < manager->tesselContainersInLevel.size(); ++i)
+    for (board::TesselObj* c : Layer(i)->GetTesselObjsInGame()) {
+      ASSERT_TRUE(c->gameObject().activeInHierarchy());
+      const engine::Vec2 p = c->gameObject().CanvasPosition();
+      if (!onPlate(p) || underFrontCell(p)) continue;
+      const engine::Vec2 px = mapping.ToPixel(p);
+      const uint8_t* rgb = pixels.At(int(px.x), int(px.y));
+      const engine::Color plate = board::BOARD_PLATE_COLOR;
+      EXPECT_NEAR(rgb[0], plate.r * 255, 3) << "layer " << i;
+      EXPECT_NEAR(rgb[1], plate.g * 255, 3) << "layer " << i;
+      EXPECT_NEAR(rgb[2], plate.b * 255, 3) << "layer " << i;
+      ++sampled;
+    }
+  EXPECT_GT(sampled, 3) << "no waiting cell lies between the cells in play";
 }
 
 }  // namespace

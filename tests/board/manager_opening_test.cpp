@@ -149,18 +149,57 @@ TEST_F(ManagerOpeningTest, ResetDropsTheOldLayersAndANewLevelStartsClean) {
   EXPECT_EQ(hints.currentCalls.back(), 0);
 }
 
-TEST_F(ManagerOpeningTest, TheLayerInPlayIsScaledToTheShorterSideOfTheBoardArea) {
-  manager->gameObject().rect.sizeDelta = {900, 600};
-  level.layers = {WordsOfLengths({4, 3}, 0)};
-  StartLevel();
-  const float width = Layer(0)->GetRectT().sizeDelta.x;
-  ASSERT_GT(width, 0);
-  EXPECT_FLOAT_EQ(manager->ScaleContainer, 600 / width);
+// The canvas box around the cells in play of a layer (each cell as wide as drawn).
+std::pair<engine::Vec2, engine::Vec2> CellsBox(board::TesselContainer& layer, float scale) {
+  engine::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  const engine::Vec2 half = engine::Vec2{120, 104} * (scale / 2);
+  for (board::TesselObj* c : layer.GetTesselObjsInGame()) {
+    const engine::Vec2 p = c->gameObject().CanvasPosition();
+    lo = {std::min(lo.x, p.x - half.x), std::min(lo.y, p.y - half.y)};
+    hi = {std::max(hi.x, p.x + half.x), std::max(hi.y, p.y + half.y)};
+  }
+  return {lo, hi};
+}
+
+// The cells in play, not the whole grid, fill the board area: centred on it, as large as its
+// shorter fit allows, a small board up to the largest scale; kept fitted when the area changes.
+TEST_F(ManagerOpeningTest, TheCellsInPlayFillTheBoardArea) {
+  struct Case {
+    std::initializer_list<int> words;
+    engine::Vec2 area;
+  } cases[] = {
+      {{4, 3}, {900, 600}},  // a 7-cell board: at the largest scale
+      {{5, 4}, {1000, 700}},
+      {{6, 5, 4, 4, 3, 3}, {1000, 780}},  // 25 letters: fitted by the area
+      {{6, 5, 4, 4, 3, 3}, {500, 800}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.area));
+    manager->gameObject().rect.sizeDelta = c.area;
+    level.layers = {WordsOfLengths(c.words, 0)};
+    StartLevel();
+    board::TesselContainer& layer = *Layer(0);
+    const engine::Vec2 extent = layer.playExtent;
+    ASSERT_GT(extent.x, 0);
+    const float expected = std::min(
+        {c.area.x / extent.x, c.area.y / extent.y, board::TesselContainerManager::MAX_BOARD_SCALE});
+    EXPECT_FLOAT_EQ(manager->ScaleContainer, expected);
+    EXPECT_FLOAT_EQ(layer.GetRectT().localScale.x, expected);
+    auto [lo, hi] = CellsBox(layer, expected);
+    const engine::Vec2 centre = manager->gameObject().CanvasPosition();
+    EXPECT_NEAR((lo.x + hi.x) / 2, centre.x, 1);
+    EXPECT_NEAR((lo.y + hi.y) / 2, centre.y, 1);
+    EXPECT_LE(hi.x - lo.x, c.area.x + 0.5f);
+    EXPECT_LE(hi.y - lo.y, c.area.y + 0.5f);
+    // The plate takes the cells' box with its margin.
+    EXPECT_EQ(layer.plate->gameObject().rect.sizeDelta, extent);
+  }
   // Kept fitted every frame when the area changes.
-  manager->gameObject().rect.sizeDelta = {500, 800};
+  manager->gameObject().rect.sizeDelta = {400, 800};
   scene.Frame(kDt);
-  EXPECT_FLOAT_EQ(manager->ScaleContainer, 500 / width);
-  EXPECT_FLOAT_EQ(Layer(0)->GetRectT().localScale.x, 500 / width);
+  const engine::Vec2 extent = Layer(0)->playExtent;
+  EXPECT_FLOAT_EQ(manager->ScaleContainer, std::min(400 / extent.x, 800 / extent.y));
+  EXPECT_FLOAT_EQ(Layer(0)->GetRectT().localScale.x, manager->ScaleContainer);
 }
 
 TEST_F(ManagerOpeningTest, GeneratorModeRunsTheGeneratorsAndWritesOneFileForTheLevel) {

@@ -284,7 +284,9 @@ TEST_F(ManagerBoardAreaTest, TouchesOnASeparateBoardAreaReachTheManager) {
   level.layers = {boardtest::WordsOfLengths({4, 3}, 0)};
   StartLevel();
   auto* layer = Layer(0);
-  EXPECT_FLOAT_EQ(manager->ScaleContainer, 1080 / layer->GetRectT().sizeDelta.x);
+  EXPECT_FLOAT_EQ(manager->ScaleContainer,
+                  std::min({1080 / layer->playExtent.x, 1920 / layer->playExtent.y,
+                            board::TesselContainerManager::MAX_BOARD_SCALE}));
 
   // Pressed far below the board: the press reaches the manager but no cell is under it; the
   // drag goes on onto a cell, which starts the selection.

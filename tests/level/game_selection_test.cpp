@@ -118,6 +118,11 @@ TEST_F(GameSelection, ReleasingOnAPartialWordShakesItBackAndForgetsIt) {
   EXPECT_FALSE(Found(word));
   EXPECT_EQ(Played(level::kSoundWordWrong), 1);
   EXPECT_EQ(Played(level::kSoundWordCorrect), 0);
+  // The letters stay a moment in red, then go.
+  EXPECT_TRUE(game.selectedWord->ShowsWrong());
+  EXPECT_EQ(game.selectedWord->Shown(), word[0]->word + word[1]->word);
+  RunFor(level::SHOW_WORD_WRONG_SECONDS);
+  EXPECT_FALSE(game.selectedWord->ShowsWrong());
   EXPECT_EQ(game.selectedWord->Shown(), "");
   EXPECT_TRUE(board()->tesselSelectedContainer.empty());
 }

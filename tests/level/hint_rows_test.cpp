@@ -52,6 +52,66 @@ TEST(HintRowSplit, RowsTakeEntriesWhileTheirLettersTotalAtMostFourteen) {
   }
 }
 
+// Rows as shown: as few as hold the words within 14 letters and the row's width, then as even
+// as the order allows; fillers take no room and stay with the word before them.
+TEST(HintRowSplit, ShownRowsAreFewBalancedAndWithinTheWidth) {
+  struct Case {
+    std::vector<int> lengths;  // negative: a filler of that many letters
+    std::vector<std::vector<size_t>> rows;
+  } cases[] = {
+      {{5, 4, 6, 1}, {{0, 1}, {2, 3}}},
+      {{2, 2, 2, 2, 2, 6}, {{0, 1, 2, 3}, {4, 5}}},  // 14 letters in one would be 986 wide
+      {{4, 4, 4, 4}, {{0, 1}, {2, 3}}},              // 16 letters: two rows of 8, not 12 + 4
+      {{5, 4, -1, 5, 2}, {{0, 1, 2}, {3, 4}}},
+      {{-1, -1, 7}, {{0, 1, 2}}},
+      {{3, 15, 2}, {{0}, {1}, {2}}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    content::WordList entries;
+    for (int n : c.lengths) {
+      std::string w;
+      for (int i = 0; i < std::abs(n); ++i) w += "ب";
+      entries.push_back(Entry(w, n < 0));
+    }
+    const auto rows = WordHintTileManager::RowsFor(entries);
+    EXPECT_EQ(rows, c.rows) << ::testing::PrintToString(c.lengths);
+    for (const auto& row : rows) {
+      float width = 0;
+      int words = 0;
+      for (size_t i : row) {
+        if (entries[i]->isIgnored) continue;
+        width += float(board::LetterCount(entries[i]->word)) *
+                 (level::SIZE_WORD_HINT_TILE + level::HINT_TILE_SPACING);
+        ++words;
+      }
+      width += float(std::max(0, words - 1)) * level::HINT_WORD_GAP;
+      if (words > 1) {
+        EXPECT_LE(width, level::HINT_ROW_MAX_WIDTH);
+      }
+    }
+  }
+}
+
+TEST_F(VerseScene, RowsAreCentredWithAGapBetweenWordsAndNoBoxForAFiller) {
+  hints->Reset();
+  hints->gameObject().rect.sizeDelta = level::HINT_ROWS_SIZE;
+  content::WordList words = Entries({"قالوا", "ف", "ربنا"});
+  auto layer = std::static_pointer_cast<WordHintLayer>(hints->GetWordHintLayer(words));
+  engine::RebuildLayoutTree(hints->gameObject());
+  EXPECT_FALSE(layer->containers[1]->gameObject().activeSelf());  // the filler
+  const engine::SceneObject& first = layer->containers[0]->gameObject();
+  const engine::SceneObject& second = layer->containers[2]->gameObject();
+  // Right to left: the first word on the right, a word gap between the two boxes.
+  const float firstLeft = first.CanvasPosition().x - first.Size().x / 2;
+  const float secondRight = second.CanvasPosition().x + second.Size().x / 2;
+  EXPECT_NEAR(firstLeft - secondRight, level::HINT_WORD_GAP, 0.5f);
+  // The row is centred on the hint rows.
+  const float rowLeft = second.CanvasPosition().x - second.Size().x / 2;
+  const float rowRight = first.CanvasPosition().x + first.Size().x / 2;
+  EXPECT_NEAR((rowLeft + rowRight) / 2, hints->gameObject().CanvasPosition().x, 1);
+}
+
 TEST_F(VerseScene, ALayerGetsOneContainerPerEntryWithTilesFromTheLastLetter) {
   hints->Reset();
   content::WordList words = Entries({"قالوا", "ربنا", "ف", "ءامنا", "لا"});

@@ -121,43 +121,62 @@ const std::vector<std::string> kLongAya = [] {
 
 class VerseLines : public VerseScene, public ::testing::WithParamInterface<float> {};
 
-TEST_P(VerseLines, BreakBeforeTheWordThatBringsTheEstimateWithinTheMargin) {
+// The widths of the items of each line, top line first.
+std::vector<std::vector<float>> LineWidths(engine::SceneObject& group) {
+  std::vector<std::vector<float>> out;
+  for (engine::SceneObject* line : group.Children()) {
+    out.emplace_back();
+    for (engine::SceneObject* w : line->Children()) out.back().push_back(w->Size().x);
+  }
+  return out;
+}
+
+TEST_P(VerseLines, AWordStartsANewLineOnlyWhenTheLineCannotHoldIt) {
   const float width = GetParam();
   verse->gameObject().rect.sizeDelta.x = width;
   auto hidden = Entry("تأخذه");  // slots are wider than text per letter
   Show(kLongAya, {hidden, Entry("نوم")});
   EXPECT_EQ(verse->fullWidth, width);
+  const float room = width - level::VERSE_SIDE_MARGIN;
+  const float gap = level::VERSE_WORD_GAP * verse->plan.fontSize / level::VERSE_FONT_SIZE;
 
   ASSERT_EQ(verse->gameObject().ChildCount(), 1u);
   engine::SceneObject* group = verse->gameObject().Child(0);
   ASSERT_GT(group->ChildCount(), 1u);
+  EXPECT_EQ(int(group->ChildCount()), verse->plan.lines);
+  auto fits = [&](const std::vector<float>& items) {
+    float x = 0;
+    for (float w : items) x += w + gap;
+    return x - gap <= room + 0.01f;
+  };
   std::vector<std::string> order;
-  float previousLine = 0;
-  for (size_t l = 0; l < group->ChildCount(); ++l) {
-    engine::SceneObject* line = group->Child(l);
-    float before = 0;  // the estimate's sum over the words placed earlier on this line
-    for (size_t j = 0; j < line->ChildCount(); ++j) {
-      auto* w = line->Child(j)->GetComponent<SolvedWord>();
-      ASSERT_TRUE(w);
-      order.push_back(w->theWord);
-      const float letters = level::VERSE_LETTER_ESTIMATE *
-                            float(board::LetterCount(LocalizationHelper::filterW(w->theWord)));
-      if (j == 0 && l > 0) {
-        EXPECT_GE(previousLine + letters, width - level::VERSE_LINE_MARGIN) << w->theWord;
-      }
-      if (j > 0) {
-        EXPECT_LT(before + letters, width - level::VERSE_LINE_MARGIN) << w->theWord;
-      }
-      before += w->gameObject().Size().x + level::VERSE_WORD_GAP;
-    }
-    previousLine = before;
-    EXPECT_LE(before - level::VERSE_WORD_GAP, width) << "line " << l << " runs past the display";
-  }
+  for (engine::SceneObject* line : group->Children())
+    for (engine::SceneObject* w : line->Children())
+      order.push_back(w->GetComponent<SolvedWord>()->theWord);
   std::vector<std::string> expected{kOpen};
   for (const std::string& t : kLongAya)
     if (!verse->quranSymbol(t)) expected.push_back(t);
   expected.push_back(kClose);
   EXPECT_EQ(order, expected);  // first words on the top line, in reading order
+
+  // A word to find keeps the room of the wider of its slots and its text: found or not, no
+  // line runs past the display, and no line's first word would have fitted on the line above.
+  const auto slots = LineWidths(*group);
+  verse->showWord("تأخذه");
+  engine::RebuildLayoutTree(verse->gameObject());
+  const auto found = LineWidths(*group);
+  ASSERT_EQ(found.size(), slots.size());
+  for (size_t l = 0; l < slots.size(); ++l) {
+    std::vector<float> kept = slots[l];
+    for (size_t j = 0; j < kept.size(); ++j) kept[j] = std::max(kept[j], found[l][j]);
+    EXPECT_TRUE(fits(kept)) << "line " << l << " runs past the display";
+    if (l > 0) {
+      std::vector<float> above = slots[l - 1];
+      for (size_t j = 0; j < above.size(); ++j) above[j] = std::max(above[j], found[l - 1][j]);
+      above.push_back(std::max(slots[l].front(), found[l].front()));
+      EXPECT_FALSE(fits(above)) << "line " << l << " could have stayed on the line above";
+    }
+  }
 
   // Lines stack downward and words run from right to left.
   engine::SceneObject* top = group->Child(0);

@@ -50,10 +50,10 @@ TEST_F(WinRender, TheCardShowsOverTheDimmedGameAndEndsOnTheNewTotal) {
   ASSERT_NE(card, nullptr);
   EXPECT_TRUE(
       Near(shot.At(Centre(*card) + engine::Vec2{0, -560}), Color::Hex(screens::look::kCard)));
-  // The crescent's thick side in its gold.
+  // The crescent's thick side in its darker gold, which stands out 3:1 on the pale card.
   const engine::SceneObject* icon = card->Find("normalWinObj/hilalsRow/hilalIcon");
   ASSERT_NE(icon, nullptr);
-  EXPECT_TRUE(Near(shot.At(Centre(*icon) + engine::Vec2{-55, 0}), Color::Hex(0xb5841c)));
+  EXPECT_TRUE(Near(shot.At(Centre(*icon) + engine::Vec2{-55, 0}), Color::Hex(0x8f6410)));
   // "+20" has gone: the row's pale face where it stood.
   const engine::SceneObject* plusHolder = card->Find("normalWinObj/hilalsRow/plusHolder");
   ASSERT_NE(plusHolder, nullptr);

@@ -134,7 +134,9 @@ TEST_F(ScreensTest, FadeHideEndsInvisibleAndImmediateHidesAtOnce) {
   manager->Show("menu");
   scene.Frame(0.5f);
   EXPECT_NEAR(screens["Splash"]->canvasGroup()->alpha, 0.5f, 1e-4);
-  EXPECT_TRUE(screens["Splash"]->canvasGroup()->blocksRaycasts);
+  // Still drawn, but the touches go to the screen coming in.
+  EXPECT_FALSE(screens["Splash"]->canvasGroup()->blocksRaycasts);
+  EXPECT_FALSE(screens["Splash"]->canvasGroup()->interactable);
   scene.Frame(0.5f);
   EXPECT_TRUE(Hidden("Splash"));
 
