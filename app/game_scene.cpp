@@ -29,7 +29,6 @@
 #include "screens/SoundManager.h"
 #include "screens/UpdateMessage.h"
 #include "screens/WinPopup.h"
-#include "services/DefaultConfigSource.h"
 #include "services/RemoteConfigManager.h"
 #include "services/StartupSequence.h"
 #include "ui/popup.h"
@@ -448,6 +447,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     return false;
   };
   if (!setup_.store) return fail("no key-value store for the saved state");
+  services_ = std::make_unique<GameServices>(setup_.services, *setup_.store);
   try {
     saved_ = std::make_unique<player::SavedState>(
         *setup_.store, player::LoadFirstPlayRecord(resources),
@@ -596,20 +596,25 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     silentAudio_ = std::make_unique<engine::SilentAudio>();
     setup_.audio = silentAudio_.get();
   }
-  auto* sound =
-      managers->AddChild("SoundManager")
-          ->AddComponent<screens::SoundManager>(*setup_.audio, screens::LoadSoundConfig(resources));
+  screens::SoundConfig soundConfig = screens::LoadSoundConfig(resources);
+  soundConfig.recitation.cacheDir = setup_.services.recitationCacheDir;
+  auto* sound = managers->AddChild("SoundManager")
+                    ->AddComponent<screens::SoundManager>(*setup_.audio, std::move(soundConfig));
   objects_.sound = sound;
   gm->sound = sound;
-  // The win popup's listen button; the next level's set-up stops the recitation again. The
-  // recitations are fetched, so without a network the player is told instead.
-  win->onListen = [this](const std::vector<std::string>& ayatIds) {
-    if (!setup_.network->IsReachable()) {
-      ShowPopup(kInternetPopup);
-      HideAfterWait(kInternetPopup);
-      return;
-    }
-    if (auto* s = objects_.sound) s->LoadAyatSequence(ayatIds);
+  // The win popup's listen button; the next level's set-up stops the recitation again. A
+  // recitation not kept from an earlier listen is fetched, so without a network the player is
+  // told instead.
+  auto tellNoNetwork = [this] {
+    ShowPopup(kInternetPopup);
+    HideAfterWait(kInternetPopup);
+  };
+  sound->onNetworkFailure = tellNoNetwork;
+  win->onListen = [this, tellNoNetwork](const std::vector<std::string>& ayatIds) {
+    auto* s = objects_.sound;
+    const bool kept = s && !ayatIds.empty() && s->IsRecitationCached(ayatIds.front());
+    if (!kept && !setup_.network->IsReachable()) return tellNoNetwork();
+    if (s) s->LoadAyatSequence(ayatIds);
   };
   settings->muteSource = [this](bool effects) {
     if (auto* s = objects_.sound) s->MuteSource(effects);
@@ -635,11 +640,26 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   rewards_ = std::make_unique<Rewards>(*this, *setup_.store, setup_.clock);
   rewards_->Build(scene, canvas, popupHolder);
   objects_.gameHilals = rewards_->objects().gameHilals;
+  // ---- analytics: level events, pages, shares, settings (the host's overrides), saves ----
+  services::AnalyticsHelper& analytics = services_->analytics;
+  gm->analytics = services_.get();
+  analytics.dataInGame = [this] { return HasData() ? &saved_->GetDataInGame() : nullptr; };
+  saved_->RefreshUserProperties = [&analytics](const player::DataInGame& d) {
+    analytics.setUserProperties(d);
+  };
+  screenManager->onEnterPage = [&analytics](const std::string& id) {
+    analytics.EventEnterPage(id);
+  };
+  share->EventShareApp = [&analytics](screens::ShareAppWhere where, const std::string& path) {
+    analytics.EventShareApp(where, path);
+  };
+  services_->AddUploader(managers);
+  services_->AddStatisticsSwitch(&advancedSettings->gameObject());
 
   // ---- start-up: configuration, update check, loading ----
   SceneObject* startupObj = managers->AddChild("RemoteConfigManager");
   auto* config = startupObj->AddComponent<services::RemoteConfigManager>();
-  config->SetSource(std::make_unique<services::DefaultConfigSource>(resources));
+  config->SetSource(services_->ConfigSource(scene, setup_.dataDir));
   auto* startup = startupObj->AddComponent<services::StartupSequence>();
   startup->remoteConfig = config;
   objects_.startup = startup;
@@ -650,7 +670,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   startup->hooks.setDelay = [this](int32_t seconds) {
     if (auto* b = objects_.boosters) b->SetDelay(seconds);
   };
-  startup->hooks.startMessaging = [] {};
+  startup->hooks.startMessaging = [this] { services_->StartMessaging(); };
   store_->Connect(menu, settings, startup);
   startupObj->AddComponent<StartupKick>()->sequence = startup;
   return true;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_services.h"
 #include "app/storage_notices.h"
 #include "content/quran_index.h"
 #include "engine/audio.h"
@@ -88,6 +89,7 @@ struct GameSessionSetup {
   player::Clock clock = {};
   // The purchase service of the market and the shop; the desktop's (no store) when empty.
   store::PurchaseServiceFactory purchases = {};
+  ServicesSetup services = {};  // configuration address, analytics log folder, messaging
 };
 
 // The objects of the built scene that drivers (the headless solver, tests) press or read.
@@ -145,6 +147,7 @@ class GameSession : public player::LoadDataHost,
   void PurchaseCompleted();
   // The market, the shop and the pages built with them.
   StoreScene* store() const { return store_.get(); }
+  GameServices& services() { return *services_; }
 
   // ---- saved state (every host) ----
   bool HasData() const override;
@@ -202,6 +205,9 @@ class GameSession : public player::LoadDataHost,
   const std::vector<content::QuranIndexSura>& quranIndexList() const override;
   void UpdateQuranIndexList() override;
   std::vector<int32_t> ReadAyatOfSura(int32_t sura) const override;
+  void EventSetDifficulty(int32_t dif) override { services_->analytics.EventSetDifficulty(dif); }
+  void EventSetRandom(bool random) override { services_->analytics.EventSetRandom(random); }
+  void EventSetRange(player::Ranges r) override { services_->analytics.EventSetRange(r); }
 
  private:
   void BindLiveRecord();
@@ -228,6 +234,7 @@ class GameSession : public player::LoadDataHost,
   std::unique_ptr<engine::Audio> silentAudio_;
   services::UpdateCheck updateCheck_;
   std::unique_ptr<StoreScene> store_;
+  std::unique_ptr<GameServices> services_;
   GameSceneObjects objects_;
   engine::Scene* scene_ = nullptr;
   bool recordBound_ = false;

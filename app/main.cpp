@@ -77,6 +77,9 @@ int Run(hexaya::AppContext& app) {
   if (o.storeSandbox)
     sessionSetup.purchases =
         store::SandboxServiceFactory(store::LoadSandboxCatalog(engine::Resources::Default()));
+  sessionSetup.services.configUrl = o.configUrl;
+  sessionSetup.services.analyticsDir = app.paths.stateDir;
+  sessionSetup.services.recitationCacheDir = app.paths.cacheDir / "recitation";
   hexaya::GameSession session(sessionSetup);  // outlives the scene
   {
     engine::Scene scene;

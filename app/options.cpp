@@ -2,6 +2,7 @@
 
 #include "engine/command_line.h"
 #include "player/calendar_date.h"
+#include "services/ServicesSettings.h"
 
 namespace hexaya {
 namespace {
@@ -34,6 +35,9 @@ engine::CommandLine Declare() {
   cl.AddFlag("store-sandbox",
              "use the test store: products, prices and purchase outcomes from "
              "assets/config/store_sandbox.json; no money changes hands");
+  cl.AddValue("config-url", "URL",
+              "fetch the configuration from URL (https, or http to 127.0.0.1); empty: the "
+              "shipped one only");
   cl.AddValue("automation", "PATH",
               "serve the automation view (JSON lines: tree, state, idle) on a Unix socket at "
               "PATH");
@@ -145,6 +149,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
   o.today = cl.Value("today");
   if (cl.Has("today") && !player::ParseIsoDate(o.today))
     return bad("today", "expected a date as YYYY-MM-DD");
+  if (std::string why; cl.Has("config-url") && !cl.Value("config-url").empty() &&
+                       !services::IsAllowedServiceUrl(cl.Value("config-url"), &why))
+    return bad("config-url", why);
+  if (cl.Has("config-url")) o.configUrl = cl.Value("config-url");
   o.makeTemplates = cl.Value("make-templates");
   if (cl.Has("make-templates") && o.makeTemplates.empty())
     return bad("make-templates", "expected a folder");

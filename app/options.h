@@ -30,6 +30,9 @@ struct Options {
   std::string automation;         // --automation PATH: the automation socket; empty: none
   std::string dumpScene;          // --dump-scene FILE: the scene tree written at exit; empty: none
   std::optional<int> frameStats;  // --frame-stats SECONDS: window run, then one JSON line
+
+  // --config-url URL; empty: the shipped configuration only.
+  std::optional<std::string> configUrl;
 };
 
 // Parses argv into options. False on an error, with message saying what was wrong.

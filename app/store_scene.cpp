@@ -24,7 +24,7 @@ namespace hexaya {
 
 namespace {
 
-constexpr const char* kTag = "[StoreScene] ";
+constexpr const char* kStoreTag = "[StoreScene] ";
 constexpr unsigned kMarketButton = screens::look::kGold;
 
 }  // namespace
@@ -102,7 +102,7 @@ void StoreScene::SetupProducts(services::StartupSequence* startup) {
   const services::InitialData& data = *config->initialData;
   std::string support = data.supportAddress.value_or("");
   if (std::string reason; !support.empty() && !engine::IsAllowedUrl(support, &reason)) {
-    engine::Log::Error(std::string(kTag) + "the support address is not usable (" + reason +
+    engine::Log::Error(std::string(kStoreTag) + "the support address is not usable (" + reason +
                        "); no support button");
     support.clear();
   }
@@ -137,8 +137,8 @@ void StoreScene::CreditGold(int32_t amount) {
     rewards->gold().Earn(amount, "a coin pack");
     return;
   }
-  engine::Log::Error(std::string(kTag) + "no gold balance to credit " + std::to_string(amount) +
-                     " coins to");
+  engine::Log::Error(std::string(kStoreTag) + "no gold balance to credit " +
+                     std::to_string(amount) + " coins to");
 }
 
 int32_t StoreScene::Gold() const {

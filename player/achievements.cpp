@@ -13,7 +13,7 @@ namespace player {
 
 namespace {
 
-constexpr const char* kTag = "[Achievements] ";
+constexpr const char* kGoalsTag = "[Achievements] ";
 
 using Json = nlohmann::ordered_json;
 
@@ -220,7 +220,7 @@ std::vector<AchievementGroup> LoadAchievementGroups(const engine::Resources& res
     groups = ParseAchievementGroups(*text.text, Achievements::kGroupsPath, &error);
   else
     error = text.path + ": " + text.reason;
-  if (groups.empty()) engine::Log::Error(std::string(kTag) + "no goals: " + error);
+  if (groups.empty()) engine::Log::Error(std::string(kGoalsTag) + "no goals: " + error);
   return groups;
 }
 
@@ -312,13 +312,13 @@ void Achievements::LoadDataAchievement() {
     if (auto rows = ReadStoredAchievements(text, &dropped)) {
       stored = std::move(*rows);
       if (dropped > 0)
-        engine::Log::Warning(std::string(kTag) + "left out " + std::to_string(dropped) +
+        engine::Log::Warning(std::string(kGoalsTag) + "left out " + std::to_string(dropped) +
                              " stored rows of no known goal");
     } else {
       const std::string key = std::string(kStoreKey) + kUnreadableKeySuffix + Stamp();
       store_.SetString(key, text);
-      engine::Log::Error(std::string(kTag) + "the stored list cannot be read; kept under " + key +
-                         ", the goals start again");
+      engine::Log::Error(std::string(kGoalsTag) + "the stored list cannot be read; kept under " +
+                         key + ", the goals start again");
     }
   }
   std::vector<AchievementData> merged;
@@ -336,7 +336,7 @@ void Achievements::LoadDataAchievement() {
   }
   for (const AchievementData& row : stored)
     if (!Group(row.achievementsType))
-      engine::Log::Warning(std::string(kTag) + "stored goal " +
+      engine::Log::Warning(std::string(kGoalsTag) + "stored goal " +
                            std::string(AchievementsTypeName(row.achievementsType)) +
                            " is no longer authored; its row is dropped");
   achievementDatas = std::move(merged);
@@ -346,7 +346,7 @@ void Achievements::LoadDataAchievement() {
 void Achievements::SaveDataAchievement(bool flush) {
   store_.SetString(kStoreKey, StoredAchievementsText(achievementDatas));
   if (flush && !store_.Save())
-    engine::Log::Error(std::string(kTag) + "the list was not written to disk");
+    engine::Log::Error(std::string(kGoalsTag) + "the list was not written to disk");
 }
 
 void Achievements::SetProgress(AchievementData& row, int32_t value, bool announce) {
@@ -411,7 +411,7 @@ int32_t Achievements::Claim(size_t index) {
   // A next step the progress already reaches is not announced later.
   if (row.claimable()) row.achievementObject.SaveCompleteAchievement(store_);
   SaveDataAchievement(false);
-  engine::Log::Info(std::string(kTag) + "claimed " + row.nameAchievement + ": " +
+  engine::Log::Info(std::string(kGoalsTag) + "claimed " + row.nameAchievement + ": " +
                     std::to_string(gold) + " gold");
   return gold;
 }

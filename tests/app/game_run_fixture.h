@@ -27,9 +27,11 @@ struct GameRun {
   // dates of the run (the device's when unset). The store is the desktop's (none) unless
   // `purchases` makes another.
   explicit GameRun(const std::filesystem::path& dir, engine::FileOps* ops = nullptr,
-                   player::Clock clock = {}, ::store::PurchaseServiceFactory purchases = {})
+                   player::Clock clock = {}, ::store::PurchaseServiceFactory purchases = {},
+                   hexaya::ServicesSetup services = {})
       : store(dir / "prefs.json", ops),
-        session({dir, &store, &audio, &network, ops, std::move(clock), std::move(purchases)}) {
+        session({dir, &store, &audio, &network, ops, std::move(clock), std::move(purchases),
+                 std::move(services)}) {
     scene = std::make_unique<engine::Scene>();
     scene->random().Seed(11);
     std::string error;
@@ -84,6 +86,10 @@ class GameRunTest : public ::testing::Test {
   }
   std::unique_ptr<GameRun> StartWithStore(::store::PurchaseServiceFactory purchases) {
     return std::make_unique<GameRun>(dir, nullptr, player::Clock{}, std::move(purchases));
+  }
+  std::unique_ptr<GameRun> Start(hexaya::ServicesSetup services, engine::FileOps* ops = nullptr) {
+    return std::make_unique<GameRun>(dir, ops, player::Clock{}, ::store::PurchaseServiceFactory{},
+                                     std::move(services));
   }
 
   std::filesystem::path dir;
