@@ -45,6 +45,8 @@ struct Finding {
 
 struct Report {
   std::vector<Finding> checked;
+  // Texts whose lines run past the sides of their own box (a word too long for it).
+  std::vector<std::string> overflows;
   std::vector<Finding> failures() const {
     std::vector<Finding> out;
     for (const Finding& f : checked)
@@ -181,6 +183,10 @@ class Checker {
     const PixelBox b = ToPixels(box.gameObject(), lo, hi - lo, 3);
     if (!b.ok() || Clipped(box.gameObject(), b))
       return;  // not drawn whole: scrolled or folded away
+    if (box.wrapping && box.layout().contentWidth > box.gameObject().Size().x + 1)
+      report.overflows.push_back(PathOf(box.gameObject()) + " \"" + text.substr(0, 40) +
+                                 "\": " + std::to_string(box.layout().contentWidth) + " wide in " +
+                                 std::to_string(box.gameObject().Size().x));
     const engine::Color back0 = Background(b, box.color);
     const engine::Color colour = Over(box.color, back0);
     const engine::Color back = Background(b, colour);
