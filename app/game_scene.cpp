@@ -611,6 +611,11 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     }
     if (auto* s = objects_.sound) s->LoadAyatSequence(ayatIds);
   };
+  // A network that is up may still not reach the archive (no route, no name service).
+  sound->onRecitationFailed = [this] {
+    ShowPopup(kInternetPopup);
+    HideAfterWait(kInternetPopup);
+  };
   settings->muteSource = [this](bool effects) {
     if (auto* s = objects_.sound) s->MuteSource(effects);
   };

@@ -310,6 +310,7 @@ engine::Routine SoundManager::GetAudioClip(std::string url) {
 
   if (!response.ok) {
     Warn("recitation " + url + " failed: " + response.error);
+    if (onRecitationFailed) onRecitationFailed();
     co_return;  // loadingSound stays set: nothing was played
   }
   if (!*decoded) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,8 +104,10 @@ class SoundManager : public ScreenObjFrameWork::SingletonComponent<SoundManager>
   // Downloads and plays the first queued id, removing it from the queue; nothing if empty.
   void LoadAyaSound();
   // Routine: downloads url, decodes it as Ogg Vorbis and plays it on audioSource. A failure
-  // is logged and nothing plays.
+  // is logged and nothing plays; a failed download is also told through onRecitationFailed.
   engine::Routine GetAudioClip(std::string url);
+  // Told when a recitation could not be fetched (a download cancelled is not a failure).
+  std::function<void()> onRecitationFailed;
   // Empties the queue, cancels a download in flight and stops the recitation.
   void StopAyaSound() override;
 
