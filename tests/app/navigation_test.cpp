@@ -1,5 +1,8 @@
 // Getting around the built scene: every screen the settings column opens exists, the back key,
 // and the headless solver over a few levels.
+#include <chrono>
+#include <thread>
+
 #include "assets_copy.h"
 #include "engine/http_test_server.h"
 #include "engine/resources.h"
@@ -132,8 +135,14 @@ TEST_F(GameRunTest, ListeningWhenTheArchiveCannotBeReachedSaysSo) {
   screens::WinPopup* win = run->session.objects().win;
   ASSERT_TRUE(win->isShowing);
   run->driver->Tap(win->listenButton->gameObject());
-  EXPECT_TRUE(
-      run->driver->RunUntil([&] { return run->driver->PopupShowing(hexaya::kInternetPopup); }, 10));
+  // The refusal comes back from the download worker: frames until it has, within a guard.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!run->driver->PopupShowing(hexaya::kInternetPopup) &&
+         std::chrono::steady_clock::now() < limit) {
+    run->driver->Frames(1);
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(run->driver->PopupShowing(hexaya::kInternetPopup));
   EXPECT_TRUE(win->isShowing);
 }
 

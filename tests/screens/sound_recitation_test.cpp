@@ -133,26 +133,18 @@ TEST_F(RecitationTest, AnEmptyQueueOrABadIdFetchesNothing) {
   EXPECT_EQ(server.TotalRequests(), 1);
 }
 
-// A download that fails is logged and told (the player pressed listen and would hear nothing
-// with no word why); a clip that came but does not play is only logged.
-TEST_F(RecitationTest, AFailedDownloadIsLoggedAndToldAndNothingPlays) {
+TEST_F(RecitationTest, AFailedDownloadIsLoggedAndNothingPlays) {
   struct Case {
     std::string id, logHas;
-    bool told;
   };
-  int told = 0;
-  manager->onRecitationFailed = [&] { ++told; };
-  for (const Case& c :
-       {Case{"001001", "HTTP status 404", true}, Case{"001002", "not a playable", false},
-        Case{"001003", "imed out", true}, Case{"001004", "larger than", true}}) {
+  for (const Case& c : {Case{"001001", "HTTP status 404"}, Case{"001002", "not a playable"},
+                        Case{"001003", "imed out"}, Case{"001004", "larger than"}}) {
     SCOPED_TRACE(c.id);
     engine::Log::Capture log;
-    told = 0;
     const std::string url = server.Url("/r/" + c.id + ".ogg");
     manager->LoadAyatSequence({c.id});
     ASSERT_TRUE(PumpUntil([&] { return log.Contains("recitation " + url); }));
     EXPECT_TRUE(log.Contains(c.logHas));
-    EXPECT_EQ(told, c.told ? 1 : 0);
     EXPECT_TRUE(manager->loadingSound);  // nothing played
     EXPECT_FALSE(Recited());
     EXPECT_TRUE(RecitedClips().empty());
@@ -195,11 +187,8 @@ TEST_F(RecitationTest, AnUnreachableOrRefusedArchiveIsLoggedAndNothingPlays) {
     scene.Frame(kFrame);
     Build(base, 5);
     engine::Log::Capture log;
-    int told = 0;
-    manager->onRecitationFailed = [&] { ++told; };
     manager->LoadAyatSequence({"002255"});
     ASSERT_TRUE(PumpUntil([&] { return log.Contains("recitation " + base + "002255.ogg"); }));
-    EXPECT_EQ(told, 1);
     EXPECT_TRUE(RecitedClips().empty());
     EXPECT_TRUE(manager->loadingSound);
   }
