@@ -52,7 +52,6 @@ using engine::Vec2;
 
 constexpr unsigned kCell = 0xf7f1e3;
 constexpr unsigned kFound = 0xf2c14e;
-constexpr unsigned kHelpDisc = 0x2e7d5b;
 constexpr unsigned kHelpCoinRim = 0xc9962a;
 
 void Hexagon(SceneObject* parent, const std::string& name, Vec2 at, float side, unsigned fill,
