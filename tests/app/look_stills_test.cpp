@@ -286,6 +286,13 @@ TEST_F(LookStills, EveryScreenAsAPlayerSeesItWithTextsAndIconsInContrast) {
   for (const char* part : {HEXAYA_VERSION, "quran-json", "CC BY-SA 4.0", "Amiri Quran", "Lemonada",
                            "SIL OFL 1.1", "MIT"})
     EXPECT_NE(aboutText.find(part), std::string::npos) << part;
+  // Its button opens where the verse text comes from.
+  run->driver->Tap(*about->gameObject().FindChild("source"));
+  Wait(1);
+  ASSERT_TRUE(run->driver->PopupShowing(screens::VidudidMessage::kPopupId));
+  Still("popup_verse_source", PopupRoots(screens::VidudidMessage::kPopupId));
+  run->session.objects().popups->Hide(screens::VidudidMessage::kPopupId);
+  Wait(1);
 
   // ---- the message popups ----
   Screens().Show("menu");
