@@ -7,7 +7,6 @@
 #include "engine/http.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -24,6 +23,7 @@
 #include <set>
 
 #include "build_config.h"
+#include "engine/curl_api.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 
@@ -41,7 +41,7 @@ struct HttpShared {
 
   void Wake() {
     std::lock_guard lock(mutex);
-    if (multi) curl_multi_wakeup(multi);
+    if (multi) Curl().multi_wakeup(multi);
   }
 };
 }  // namespace detail
@@ -71,7 +71,9 @@ struct HttpRequest::State {
   bool tooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
-  ~State() { curl_slist_free_all(headerList); }
+  ~State() {
+    if (headerList) Curl().slist_free_all(headerList);
+  }
 };
 
 namespace {
@@ -147,14 +149,16 @@ std::string Lower(std::string s) {
 // The host of an absolute address as libcurl reads it, lower case; empty when it has none.
 std::string HostOf(std::string_view url) {
   std::string host;
-  if (CURLU* u = curl_url()) {
+  const CurlApi& curl = Curl();
+  if (!curl.ok) return host;
+  if (CURLU* u = curl.url()) {
     char* part = nullptr;
-    if (curl_url_set(u, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) {
+    if (Curl().url_set(u, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK &&
+        Curl().url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) {
       host = Lower(part);
-      curl_free(part);
+      Curl().free(part);
     }
-    curl_url_cleanup(u);
+    Curl().url_cleanup(u);
   }
   return host;
 }
@@ -225,7 +229,7 @@ std::set<int> OpenDescriptors() {
 // flag.
 CURLM* MultiInitCloseOnExec() {
   const std::set<int> before = OpenDescriptors();
-  CURLM* multi = curl_multi_init();
+  CURLM* multi = Curl().multi_init();
   for (int fd : OpenDescriptors())
     if (!before.contains(fd))
       if (int flags = fcntl(fd, F_GETFD); flags >= 0 && !(flags & FD_CLOEXEC))
@@ -235,7 +239,7 @@ CURLM* MultiInitCloseOnExec() {
 
 // Configures the easy handle of one request; false (with the reason in error) if curl refuses.
 bool Configure(State& s, std::string& error) {
-  s.easy = curl_easy_init();
+  s.easy = Curl().easy_init();
   if (!s.easy) {
     error = "cannot create a transfer";
     return false;
@@ -246,7 +250,7 @@ bool Configure(State& s, std::string& error) {
                    std::chrono::duration<double>(s.options.totalTimeoutSeconds));
   CURLcode rc = CURLE_OK;
   auto set = [&](CURLoption opt, auto value) {
-    if (rc == CURLE_OK) rc = curl_easy_setopt(s.easy, opt, value);
+    if (rc == CURLE_OK) rc = Curl().easy_setopt(s.easy, opt, value);
   };
   set(CURLOPT_URL, s.url.c_str());
   set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -265,7 +269,7 @@ bool Configure(State& s, std::string& error) {
   set(CURLOPT_HEADERFUNCTION, &OnHeader);
   set(CURLOPT_HEADERDATA, static_cast<void*>(&s));
   for (const std::string& h : s.requestHeaders) {
-    curl_slist* grown = curl_slist_append(s.headerList, h.c_str());
+    curl_slist* grown = Curl().slist_append(s.headerList, h.c_str());
     if (!grown) rc = CURLE_OUT_OF_MEMORY;
     s.headerList = grown ? grown : s.headerList;
   }
@@ -275,8 +279,8 @@ bool Configure(State& s, std::string& error) {
     set(CURLOPT_POSTFIELDS, s.postBody->c_str());
   }
   if (rc != CURLE_OK) {
-    error = curl_easy_strerror(rc);
-    curl_easy_cleanup(s.easy);
+    error = Curl().easy_strerror(rc);
+    Curl().easy_cleanup(s.easy);
     s.easy = nullptr;
     return false;
   }
@@ -288,9 +292,9 @@ bool Configure(State& s, std::string& error) {
 // A response that is no redirect leaves error empty and gives false.
 bool FollowRedirect(State& s, std::string& error) {
   long status = 0;
-  curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &status);
+  Curl().easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &status);
   char* location = nullptr;
-  curl_easy_getinfo(s.easy, CURLINFO_REDIRECT_URL, &location);
+  Curl().easy_getinfo(s.easy, CURLINFO_REDIRECT_URL, &location);
   if (!location ||
       (status != 301 && status != 302 && status != 303 && status != 307 && status != 308))
     return false;
@@ -315,8 +319,8 @@ bool FollowRedirect(State& s, std::string& error) {
   s.tooLarge = false;
   s.errorBuffer[0] = '\0';
   s.refused.clear();
-  if (curl_easy_setopt(s.easy, CURLOPT_URL, s.current.c_str()) != CURLE_OK ||
-      curl_easy_setopt(s.easy, CURLOPT_TIMEOUT_MS, Milliseconds(left.count())) != CURLE_OK) {
+  if (Curl().easy_setopt(s.easy, CURLOPT_URL, s.current.c_str()) != CURLE_OK ||
+      Curl().easy_setopt(s.easy, CURLOPT_TIMEOUT_MS, Milliseconds(left.count())) != CURLE_OK) {
     error = "cannot follow the redirect to " + target;
     return false;
   }
@@ -325,7 +329,7 @@ bool FollowRedirect(State& s, std::string& error) {
 
 HttpResponse Finish(State& s, CURLcode result, std::string redirectError = {}) {
   HttpResponse r;
-  curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &r.status);
+  Curl().easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &r.status);
   if (!redirectError.empty()) {
     r.error = std::move(redirectError);
   } else if (s.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
@@ -335,7 +339,7 @@ HttpResponse Finish(State& s, CURLcode result, std::string redirectError = {}) {
     // have served the transfer, which then stands.
     r.error = !s.refused.empty() ? s.refused
               : s.errorBuffer[0] ? s.errorBuffer
-                                 : curl_easy_strerror(result);
+                                 : Curl().easy_strerror(result);
   } else if (r.status < 200 || r.status > 299) {
     r.error = "HTTP status " + std::to_string(r.status);
   } else {
@@ -375,13 +379,27 @@ bool HttpRequest::pending() const { return state_ && !state_->finished; }
 // -------------------------------------------------------------------------------- HttpClient
 
 HttpClient::HttpClient(Scene& scene, HttpOptions options)
-    : scene_(scene), options_(options), shared_(std::make_shared<detail::HttpShared>()) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  shared_->multi = MultiInitCloseOnExec();
-  if (!shared_->multi) {
-    Log::Error("http: cannot start the network client; downloads will fail");
+    : scene_(scene), options_(options), shared_(std::make_shared<detail::HttpShared>()) {}
+
+// With the first request to an allowed address: a client that is never asked for anything
+// opens no library, handle or thread.
+void HttpClient::StartWorker() {
+  started_ = true;
+  const CurlApi& curl = Curl();
+  if (!curl.ok) {
+    startError_ = curl.error;
+    Log::Error("http: " + startError_ + "; downloads will fail");
     return;
+  }
+  CURLM* multi = MultiInitCloseOnExec();
+  if (!multi) {
+    startError_ = "cannot start the network client";
+    Log::Error("http: " + startError_ + "; downloads will fail");
+    return;
+  }
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->multi = multi;
   }
   worker_ = std::thread([this] { Run(); });
 }
@@ -400,7 +418,7 @@ HttpClient::~HttpClient() {
     std::swap(multi, shared_->multi);
     shared_->incoming.clear();
   }
-  if (multi) curl_multi_cleanup(multi);
+  if (multi) Curl().multi_cleanup(multi);
 }
 
 std::size_t HttpClient::finishedRequests() const { return shared_->finished; }
@@ -461,8 +479,11 @@ HttpRequest HttpClient::Send(HttpCall call, Callback done, Prepare prepare) {
   state->options = options_;
   if (!IsAllowedUrl(url)) {
     PostFailure(scene_, state, shared_, "refused address (only http and https): " + url);
-  } else if (!shared_->multi) {
-    PostFailure(scene_, state, shared_, "the network client is not running");
+    return HttpRequest(state);
+  }
+  if (!started_) StartWorker();
+  if (!worker_.joinable()) {
+    PostFailure(scene_, state, shared_, "the network client is not running: " + startError_);
   } else {
     {
       std::lock_guard lock(shared_->mutex);
@@ -477,8 +498,8 @@ void HttpClient::Run() {
   CURLM* multi = shared_->multi;
   std::vector<std::shared_ptr<State>> active;
   auto drop = [&](std::vector<std::shared_ptr<State>>::iterator it) {
-    curl_multi_remove_handle(multi, (*it)->easy);
-    curl_easy_cleanup((*it)->easy);
+    Curl().multi_remove_handle(multi, (*it)->easy);
+    Curl().easy_cleanup((*it)->easy);
     (*it)->easy = nullptr;
     ++shared_->finished;
     return active.erase(it);
@@ -501,10 +522,10 @@ void HttpClient::Run() {
         PostFailure(scene_, s, shared_, std::move(error));
         continue;
       }
-      if (CURLMcode mc = curl_multi_add_handle(multi, s->easy); mc != CURLM_OK) {
-        curl_easy_cleanup(s->easy);
+      if (CURLMcode mc = Curl().multi_add_handle(multi, s->easy); mc != CURLM_OK) {
+        Curl().easy_cleanup(s->easy);
         s->easy = nullptr;
-        PostFailure(scene_, s, shared_, curl_multi_strerror(mc));
+        PostFailure(scene_, s, shared_, Curl().multi_strerror(mc));
         continue;
       }
       active.push_back(s);
@@ -512,9 +533,9 @@ void HttpClient::Run() {
     for (auto it = active.begin(); it != active.end();) it = (*it)->cancelled ? drop(it) : ++it;
 
     int running = 0;
-    curl_multi_perform(multi, &running);
+    Curl().multi_perform(multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = Curl().multi_info_read(multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       auto it = std::find_if(active.begin(), active.end(),
                              [&](const auto& s) { return s->easy == msg->easy_handle; });
@@ -524,9 +545,9 @@ void HttpClient::Run() {
       std::string redirectError;
       if (result == CURLE_OK && !s->cancelled) {
         // Options change only off the multi handle; removing it twice (in drop) is harmless.
-        curl_multi_remove_handle(multi, s->easy);
+        Curl().multi_remove_handle(multi, s->easy);
         if (FollowRedirect(*s, redirectError)) {
-          if (curl_multi_add_handle(multi, s->easy) == CURLM_OK) continue;
+          if (Curl().multi_add_handle(multi, s->easy) == CURLM_OK) continue;
           redirectError = "cannot follow the redirect to " + s->current;
         }
       }
@@ -538,7 +559,7 @@ void HttpClient::Run() {
       drop(it);  // counts it, after the post
     }
     // Sleeps until a socket is ready, a timeout is due or the main thread wakes it.
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    Curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
   while (!active.empty()) drop(active.begin());
 }

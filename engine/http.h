@@ -121,7 +121,8 @@ class HttpClient {
   // is no IP address.
   static bool IsNonPublicAddress(std::string_view ip);
 
-  // Whether the worker was started (by the first request to an allowed address).
+  // Whether the worker was started (by the first request to an allowed address, which also
+  // opens libcurl; when it cannot be opened, that request and every later one fail).
   bool started() const { return started_; }
 
  private:
@@ -133,6 +134,7 @@ class HttpClient {
   std::shared_ptr<detail::HttpShared> shared_;
   std::thread worker_;
   bool started_ = false;
+  std::string startError_;  // why the worker could not start
 };
 
 }  // namespace engine

@@ -13,8 +13,10 @@
 
 #include "build_config.h"
 #include "engine/audio.h"
+#include "engine/curl_api.h"
 #include "engine/http.h"
 #include "engine/http_test_server.h"
+#include "engine/loaded_libraries.h"
 #include "engine/log.h"
 #include "engine/platform/sdl_audio.h"
 #include "engine/scene.h"
@@ -368,6 +370,59 @@ TEST_F(HttpClientTest, AFailedStatusStillCarriesItsHeaders) {
   EXPECT_EQ(got->status, 304);
   EXPECT_EQ(got->headers["etag"], "\"v1\"");
   EXPECT_TRUE(got->body.empty());
+}
+
+// libcurl is opened by the first request, not by making a client (the game makes its clients
+// at start), and a library that cannot be opened fails each request with the reason. Each runs
+// in a fresh process: a library once opened stays for the rest of the process.
+TEST(HttpLibrary, IsOpenedByTheFirstRequestNotByTheClient) {
+  using testing_libraries::Require;
+  ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+  EXPECT_EXIT(
+      {
+        TestHttpServer server;
+        server.Reply("/a", 200, "first");
+        Scene scene;
+        HttpClient http(scene);
+        Require(!testing_libraries::Loaded("libcurl.so"), "libcurl is loaded before a request");
+        Require(!http.started(), "the client started before a request");
+        std::optional<HttpResponse> got;
+        HttpRequest req = http.Get(server.Url("/a"), [&](HttpResponse r) { got = std::move(r); });
+        Require(PumpUntil(scene, [&] { return got.has_value(); }), "no answer");
+        Require(got->ok, got->error.c_str());
+        Require(testing_libraries::Loaded("libcurl.so"), "libcurl is not loaded by the request");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(HttpLibrary, AMissingLibraryFailsEveryRequestWithTheReason) {
+  using testing_libraries::Require;
+  ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+  EXPECT_EXIT(
+      {
+        UseCurlLibrary("libcurl-not-installed.so.4");
+        Log::Capture log;
+        Scene scene;
+        HttpClient http(scene);
+        std::vector<HttpResponse> got;
+        HttpRequest first =
+            http.Get("http://127.0.0.1:9/a", [&](HttpResponse r) { got.push_back(std::move(r)); });
+        HttpRequest second = http.Send({.url = "https://127.0.0.1:9/b", .postBody = "x"},
+                                       [&](HttpResponse r) { got.push_back(std::move(r)); });
+        Require(PumpUntil(scene, [&] { return got.size() == 2; }), "not every request failed");
+        for (const HttpResponse& r : got) {
+          Require(!r.ok && r.status == 0 && r.body.empty(), "a request did not fail");
+          Require(r.error.find("libcurl cannot be loaded") != std::string::npos, r.error.c_str());
+        }
+        Require(log.Contains("libcurl cannot be loaded"), "the failure is not logged");
+        Require(!Curl().ok, "the table claims a library");
+        // Redirect targets are judged without it: a host it cannot read is refused.
+        Require(!HttpClient::RedirectRefusal("http://a.test/", "http://a.test/b", {}).empty(),
+                "a redirect was allowed without the library");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
