@@ -12,6 +12,7 @@
 #include "boosters/BoosterRow.h"
 #include "build_config.h"
 #include "engine/audio.h"
+#include "engine/focus.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/share.h"
@@ -56,7 +57,10 @@ constexpr const char* kMotivationText =
     "أحسنت! واصل القراءة كل يوم، وشارك اللعبة مع من تحب لينال الأجر معك.";
 constexpr const char* kHelpText =
     "اضغط على حرف ثم اسحب عبر الخلايا المتجاورة لتكوين كلمة من الآية. عند إيجاد كل كلمات "
-    "اللوحة تنتقل إلى اللوحة التالية. استعن بالأزرار أسفل الشاشة: حرف، كلمة، توزيع، مساعدة.";
+    "اللوحة تنتقل إلى اللوحة التالية. استعن بالأزرار أسفل الشاشة: حرف، كلمة، توزيع، مساعدة."
+    "\nمن لوحة المفاتيح: Tab والأسهم للتنقل، Enter أو المسافة للضغط، اكتب الحروف لتكوين "
+    "الكلمة، Backspace لحذف آخر حرف، Esc لإلغاء التحديد أو للرجوع."
+    "\nالمفاتيح 1 حرف، 2 كلمة، 3 توزيع، 4 مساعدة.";
 // The about page: what the game is, its version, who made it and what it is made of, and
 // the licences of the verse text, the fonts and the code.
 const std::string kAboutText = std::string("هيا نقرأ، الإصدار ") + HEXAYA_VERSION +
@@ -650,6 +654,8 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   };
   startup->hooks.startMessaging = [] {};
   startupObj->AddComponent<StartupKick>()->sequence = startup;
+  // The keyboard's focus ring, drawn over everything built above.
+  engine::FocusOf(scene);
   return true;
 }
 

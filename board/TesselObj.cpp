@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/TesselContainer.h"
+#include "board/TesselContainerManager.h"
 #include "board/effects/EffectManager.h"
 #include "board/effects/SpriteManager.h"
 #include "board/effects/WorldSpace.h"
@@ -12,6 +13,13 @@
 namespace board {
 
 using ScreenObjFrameWork::UIAnimation;
+
+bool TesselObj::CanFocus() const {
+  if (word.empty() || isCompleted) return false;
+  const auto* manager = scene().Find<TesselContainerManager>();
+  const TesselContainer* layer = gameObject().GetComponentInParent<TesselContainer>();
+  return manager && layer && manager->GetCurrentTesselLayer() == layer;
+}
 
 const IBoardPictures& TesselObj::Pictures() const { return BoardPicturesFor(scene(), pictures); }
 

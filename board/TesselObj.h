@@ -14,7 +14,7 @@
 
 namespace board {
 
-class TesselObj : public engine::Component {
+class TesselObj : public engine::Component, public engine::IFocusable {
  public:
   // Authored with the grid.
   engine::Ref<engine::Image> tesselBKGObj;  // the hexagon background
@@ -78,6 +78,9 @@ class TesselObj : public engine::Component {
 
   // Neighbours whose HasWord is clear, in neighbour-list order.
   std::vector<TesselObj*> GetRemainTesselConnect() const;
+
+  // The keyboard focus may rest on a cell of the layer in play whose letter is still there.
+  bool CanFocus() const override;
 
   // The cell's own short clips: the appear clip grows the cell from nothing and ends with the
   // letter shown; the shake clip wobbles the background.
