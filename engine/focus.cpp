@@ -134,9 +134,20 @@ bool FocusNavigator::Press(SceneObject& o) {
   return true;
 }
 
+bool FocusNavigator::Regain(const std::vector<Target>& targets) {
+  if (Focused() || !hadFocus_ || targets.empty()) return false;
+  // The focused object went (a page turned, a button gave way to another): the focus comes
+  // back on what stands nearest to where it was.
+  const Target* best = &targets.front();
+  for (const Target& t : targets)
+    if (Distance(t.Centre(), lastFocus_) < Distance(best->Centre(), lastFocus_)) best = &t;
+  Focus(best->object);
+  return true;
+}
+
 void FocusNavigator::Step(int direction) {
   const std::vector<Target> targets = Targets();
-  if (targets.empty()) return;
+  if (targets.empty() || Regain(targets)) return;
   SceneObject* current = Focused();
   auto at = std::find_if(targets.begin(), targets.end(),
                          [&](const Target& t) { return t.object == current; });
@@ -197,7 +208,7 @@ bool FocusNavigator::OnKey(const KeyEvent& e) {
     case Key::Enter:
     case Key::Space:
       if (SceneObject* o = Focused()) return Press(*o);
-      return false;
+      return Regain(Targets());
     case Key::PageUp:
     case Key::PageDown: {
       Target t;

@@ -23,7 +23,7 @@ class FocusNavigator : public Component, public IKeyHandler {
   // background.
   Color outerColor = Color::Hex(0x101010);
   Color innerColor = Color::Hex(0xFFF3B0);
-  float bandWidth = 7;  // canvas units, each band
+  float bandWidth = 8;  // canvas units, each band
   float margin = 6;     // between the object and the ring
 
   // What a key may focus now, in reading order: rows top to bottom, right to left in a row.
@@ -45,6 +45,7 @@ class FocusNavigator : public Component, public IKeyHandler {
  private:
   void Step(int direction);   // Tab order
   void Move(Vec2 direction);  // nearest target that way
+  bool Regain(const std::vector<Target>& targets);
   Ref<SceneObject> focused_;
   Vec2 lastFocus_{0, 0};  // where the focus was, for a move after it vanished
   bool hadFocus_ = false;
