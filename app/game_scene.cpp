@@ -58,9 +58,14 @@ constexpr const char* kMotivationText =
 constexpr const char* kHelpText =
     "اضغط على حرف ثم اسحب عبر الخلايا المتجاورة لتكوين كلمة من الآية. عند إيجاد كل كلمات "
     "اللوحة تنتقل إلى اللوحة التالية. استعن بالأزرار أسفل الشاشة: حرف، كلمة، توزيع، مساعدة."
-    "\nمن لوحة المفاتيح: Tab والأسهم للتنقل، Enter أو المسافة للضغط، اكتب الحروف لتكوين "
-    "الكلمة، Backspace لحذف آخر حرف، Esc لإلغاء التحديد أو للرجوع."
-    "\nالمفاتيح 1 حرف، 2 كلمة، 3 توزيع، 4 مساعدة.";
+    "\n\nمن لوحة المفاتيح:"
+    "\nTab والأسهم: التنقل بين الأزرار والخلايا"
+    "\nEnter أو المسافة: الضغط"
+    "\nاكتب الحروف: تكوين الكلمة"
+    "\nBackspace: حذف آخر حرف"
+    "\nEnter على آخر حرف: إنهاء الكلمة"
+    "\nEsc: إلغاء التحديد، أو الرجوع"
+    "\n1 حرف، 2 كلمة، 3 توزيع، 4 مساعدة";
 // The about page: what the game is, its version, who made it and what it is made of, and
 // the licences of the verse text, the fonts and the code.
 const std::string kAboutText = std::string("هيا نقرأ، الإصدار ") + HEXAYA_VERSION +
@@ -238,6 +243,8 @@ engine::Routine GameSession::ShowNextNotice() {
 }
 
 void GameSession::OnStateRead(player::DataInGame& data) {
+  // The text size and motion the player chose hold from the first screen on.
+  if (scene_) screens::ApplyDisplaySettings(*scene_, data);
   if (std::optional<player::DatabaseDamage> damage = db_->TakeDamage()) {
     bool historyBack = !damage->salvaged.empty();
     if (!historyBack && selection_) {
@@ -499,7 +506,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   screens::AdvacedSettings* advancedSettings = screens::BuildAdvacedSettings(canvas, this);
   advancedSettings->levelsScreen = levels;
   addScreen(advancedSettings);
-  addScreen(BuildInfoScreen(canvas, "help", "المساعدة", kHelpText));
+  addScreen(BuildInfoScreen(canvas, "help", "المساعدة", kHelpText, 32));
   addScreen(BuildInfoScreen(canvas, "about", "عن اللعبة", kAboutText, 36));
   addScreen(BuildInfoScreen(canvas, "dorerUvazar", "من نحن", kMakerText));
   InfoScreen* stats = BuildInfoScreen(canvas, "achievement", "إنجازاتك", "");
