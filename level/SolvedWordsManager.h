@@ -163,6 +163,8 @@ class SolvedWordsManager : public ScreenObjFrameWork::SingletonComponent<SolvedW
   // text and the height the box needs to show all of it.
   VersePlan plan;
   float ContentHeight() const { return plan.height; }
+  // The player's text size (the scene's text scale, 1 to 2).
+  float TextScale() const;
 
   // Rebuilds the display for the record (the current part of an aya with parts).
   void createWords(const content::LevelData& levleData_);

@@ -63,7 +63,7 @@ AdvacedSettings* BuildAdvacedSettings(SceneObject* parent, ScreensHost* host) {
   look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 48);
 
   // Difficulty: 1 on the right, 3 on the left, with the names under the track.
-  look::AddLabel(card, "difficultyLabel", {460, 86}, {kRowLabelX, 700}, 46, look::kInk,
+  look::AddLabel(card, "difficultyLabel", {460, 104}, {kRowLabelX, 700}, 46, look::kInk,
                  "مستوى الصعوبة", engine::TextAlign::Right);
   SceneObject* knob = nullptr;
   engine::Button* diff = AddSwitch(card, "diffLevelBg", {380, 90}, {kSwitchX, 700}, &knob);
@@ -79,7 +79,7 @@ AdvacedSettings* BuildAdvacedSettings(SceneObject* parent, ScreensHost* host) {
   });
 
   // Random play: the knob on the left when on.
-  look::AddLabel(card, "randomLabel", {460, 86}, {kRowLabelX, 530}, 46, look::kInk,
+  look::AddLabel(card, "randomLabel", {460, 104}, {kRowLabelX, 530}, 46, look::kInk,
                  "ترتيب عشوائي للآيات", engine::TextAlign::Right);
   engine::Button* random = AddSwitch(card, "randomBg", {200, 90}, {kSwitchX, 530}, &knob);
   screen->randomBg = &random->gameObject();
@@ -91,7 +91,7 @@ AdvacedSettings* BuildAdvacedSettings(SceneObject* parent, ScreensHost* host) {
   });
 
   // Text size: 100 % on the right, where the row starts.
-  look::AddLabel(card, "textSizeLabel", {460, 86}, {kRowLabelX, 420}, 46, look::kInk, "حجم الخط",
+  look::AddLabel(card, "textSizeLabel", {460, 104}, {kRowLabelX, 420}, 46, look::kInk, "حجم الخط",
                  engine::TextAlign::Right);
   const char* sizeNames[] = {"١٠٠٪", "١٢٥٪", "١٥٠٪"};
   for (int i = 0; i < 3; ++i) {
@@ -118,7 +118,7 @@ AdvacedSettings* BuildAdvacedSettings(SceneObject* parent, ScreensHost* host) {
   }
 
   // Less motion: the knob on the left when on.
-  look::AddLabel(card, "motionLabel", {460, 86}, {kRowLabelX, 310}, 46, look::kInk, "تقليل الحركة",
+  look::AddLabel(card, "motionLabel", {460, 104}, {kRowLabelX, 310}, 46, look::kInk, "تقليل الحركة",
                  engine::TextAlign::Right);
   engine::Button* motion = AddSwitch(card, "motionBg", {200, 90}, {kSwitchX, 310}, &knob);
   screen->motionBg = &motion->gameObject();
