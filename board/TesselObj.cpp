@@ -180,12 +180,14 @@ engine::Routine TesselObj::Shake() {
     if (auto* bkg = tesselBKGObj.get()) bkg->gameObject().rect.anchoredPosition.x = dx;
     if (auto* l = wordImage.get()) l->gameObject().rect.anchoredPosition.x = dx;
   };
+  // Less motion: only the red flush, fading out.
+  const bool still = scene().reducedMotion;
   float t = 0;
   while (t < SHAKE_SECONDS) {
     co_await engine::NextFrame{};
     t += scene().time().deltaTime;
     const float k = std::min(1.0f, t / SHAKE_SECONDS);
-    const float wave = (1 - k) * std::sin(k * 6 * 3.14159f);
+    const float wave = still ? 0.0f : (1 - k) * std::sin(k * 6 * 3.14159f);
     offset(SHAKE_DISTANCE * wave);
     if (auto* bkg = tesselBKGObj.get()) {
       bkg->gameObject().rect.rotationZ = 10.0f * wave;

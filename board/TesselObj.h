@@ -100,6 +100,10 @@ class TesselObj : public engine::Component, public engine::IFocusable {
   const IBoardPictures& Pictures() const;
   engine::Routine Appear();
   engine::Routine Shake();
+  // Less motion: fades out in place, then ArriveOnTile.
+  engine::Routine FadeToTile();
+  // The letter is on its tile: the tile shows it revealed and the cell leaves the board.
+  void ArriveOnTile();
 };
 
 }  // namespace board
