@@ -83,7 +83,29 @@ void TesselObj::SetSelected(bool isSelected, bool shakeAnimation) {
   }
   if (auto* l = wordImage.get())
     l->color = isSelected ? engine::Color::White() : engine::Color::Black();
+  ShowSelectedEdge(isSelected);
   SelectedWordAnimation(isSelected, shakeAnimation);
+}
+
+void TesselObj::ShowSelectedEdge(bool on) {
+  engine::Image* bkg = tesselBKGObj.get();
+  if (!bkg) return;
+  // A light rim around the cell, behind its picture: the selection shows in its shape too,
+  // not only in its colour.
+  engine::SceneObject* edge = gameObject().FindChild(kSelectedEdge);
+  if (!edge) {
+    if (!on) return;
+    edge = gameObject().AddChild(kSelectedEdge);
+    edge->SetAsFirstSibling();
+    auto* image = edge->AddComponent<engine::Image>();
+    image->shape = engine::Image::Shape::HexagonFlat;
+    image->color = SELECTED_EDGE_COLOR;
+    image->raycastTarget = false;
+  }
+  const engine::Rect& shape = bkg->gameObject().rect;
+  edge->rect.sizeDelta = shape.sizeDelta * SELECTED_EDGE_SCALE;
+  edge->rect.anchoredPosition = {0, 0};
+  edge->SetActive(on);
 }
 
 void TesselObj::SelectedWordAnimation(bool /*isSelected*/, bool shakeAnimation) {

@@ -60,6 +60,11 @@ class TesselObj : public engine::Component, public engine::IFocusable {
   // Selected look: block picture and letter colour (white on the selected block, black on the
   // normal one). Nothing when the sprite table lacks the letter.
   void SetSelected(bool selected, bool shakeAnimation);
+  // The rim a selected cell wears around its hexagon (a child drawn first), its colour and
+  // its size against the hexagon.
+  static constexpr const char* kSelectedEdge = "SelectedEdge";
+  static constexpr engine::Color SELECTED_EDGE_COLOR = engine::Color::Hex(0xFFFFFF);
+  static constexpr float SELECTED_EDGE_SCALE = 1.14f;
   void SelectedWordAnimation(bool selected, bool shakeAnimation);
   bool CanConnect(const TesselObj* other) const;
   // The point (canvas units) lies inside the cell's hexagon as it is drawn now: its background
@@ -102,6 +107,7 @@ class TesselObj : public engine::Component, public engine::IFocusable {
   engine::Routine Shake();
   // Less motion: fades out in place, then ArriveOnTile.
   engine::Routine FadeToTile();
+  void ShowSelectedEdge(bool on);
   // The letter is on its tile: the tile shows it revealed and the cell leaves the board.
   void ArriveOnTile();
 };

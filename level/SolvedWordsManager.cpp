@@ -200,6 +200,7 @@ void SolvedWord::Setup(const std::string& word, bool enabled, int hintShow,
       box->font = FaceFor(shown, verseFace_);
       box->text = shown;  // at once, so that the width is known before the next frame
       box->color = VERSE_CREAM;
+      if (SceneObject* line = box->gameObject().FindChild(kFoundUnderline)) line->SetActive(false);
     }
   }
   ShowText(enabled);
@@ -218,7 +219,24 @@ void SolvedWord::Setup(const std::string& word, bool enabled, int hintShow,
 }
 
 void SolvedWord::showSolvedWord() {
-  if (engine::TextBox* box = TextBoxOf()) box->color = VERSE_ORANGE;
+  if (engine::TextBox* box = TextBoxOf()) {
+    box->color = VERSE_ORANGE;
+    // Underlined too, so that the found word differs from the given text without its colour.
+    SceneObject& text = box->gameObject();
+    if (SceneObject* shown = text.FindChild(kFoundUnderline)) {
+      shown->SetActive(true);
+    } else {
+      SceneObject* line = text.AddChild(kFoundUnderline);
+      line->rect.anchorMin = {0, 0};
+      line->rect.anchorMax = {1, 0};
+      line->rect.pivot = {0.5f, 0};
+      line->rect.sizeDelta = {0, FOUND_UNDERLINE_HEIGHT * scale};
+      line->rect.anchoredPosition = {0, FOUND_UNDERLINE_LIFT * scale};
+      auto* image = line->AddComponent<engine::Image>();
+      image->color = VERSE_ORANGE;
+      image->raycastTarget = false;
+    }
+  }
   ShowText(true);
   FitWidth();
   Relayout(gameObject().parent());
