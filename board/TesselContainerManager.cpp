@@ -575,6 +575,14 @@ bool TesselContainerManager::OnKey(const engine::KeyEvent& e) {
     case engine::Key::Escape: {
       if (!holding) return false;
       const bool selecting = !tesselSelectedContainer.empty();
+      if (selecting) {
+        // Let go, not lifted: no wrong word is told; the press then ends as one that took
+        // nothing.
+        if (gameManager) gameManager->CancelSelection();
+        tesselSelectedContainer.clear();
+        HideAllArrowDirection();
+        selectionOpen_ = pressTaken_ = false;
+      }
       KeyRelease();
       return selecting;  // with nothing selected Escape stays the back key
     }

@@ -145,13 +145,19 @@ TEST_F(KeyboardPlay, BackspaceEscapeAndEnterOnTheSelection) {
     Key key;         // then this key
     size_t left;     // cells still selected
     bool leftLevel;  // the key went back to the menu
+    bool toldWrong;  // the letters were judged a wrong word, as a lifted finger's are
   };
   const Case cases[] = {
-      {"Backspace takes the last letter off", 3, Key::Backspace, 2, false},
-      {"Backspace on one letter empties the selection", 1, Key::Backspace, 0, false},
-      {"Escape cancels the selection and stays", 2, Key::Escape, 0, false},
-      {"Enter on the last cell lifts the selection", 2, Key::Enter, 0, false},
-      {"Escape with nothing selected is the back key", 0, Key::Escape, 0, true},
+      {"Backspace takes the last letter off", 3, Key::Backspace, 2, false, false},
+      {"Backspace on one letter empties the selection", 1, Key::Backspace, 0, false, true},
+      {"Escape lets the selection go quietly and stays", 2, Key::Escape, 0, false, false},
+      {"Enter on the last cell lifts the selection", 2, Key::Enter, 0, false, true},
+      {"Escape with nothing selected is the back key", 0, Key::Escape, 0, true, false},
+  };
+  auto toldWrong = [&] {
+    bool wrong = false;
+    for (const auto& p : run->audio.played()) wrong = wrong || p.clip == "word_wrong";
+    return wrong;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,7 +166,9 @@ TEST_F(KeyboardPlay, BackspaceEscapeAndEnterOnTheSelection) {
     if (c.typed > 0) {
       EXPECT_EQ(Focused(), &word[c.typed - 1]->gameObject());
     }
+    run->audio.ClearPlayed();
     Press(c.key);
+    EXPECT_EQ(toldWrong(), c.toldWrong);
     ASSERT_EQ(Selection().size(), c.left);
     for (size_t i = 0; i < c.left; ++i) EXPECT_EQ(Selection()[i], word[i]);
     EXPECT_EQ(word.back()->isCompleted, false);
