@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/widgets.h"
+#include "engine/widgets_scroll.h"
 
 namespace engine {
 
@@ -181,6 +182,16 @@ void FocusNavigator::Move(Vec2 direction) {
     // Straight ahead beats a little nearer but off to the side.
     const float score = along + 2 * across;
     if (score < bestScore) bestScore = score, best = &candidate;
+  }
+  // Leaving a list that way, or finding nothing there: the list under the focus scrolls on to
+  // show what follows, when it can; the next key goes on from there.
+  if (current && direction.y != 0) {
+    ScrollView* list = current->GetComponentInParent<ScrollView>();
+    if (list && list->content && (!best || !best->object->IsChildOf(&list->gameObject()))) {
+      const Vec2 before = list->content->rect.anchoredPosition;
+      scene().events().SendWheel(from, direction.y > 0 ? 1.0f : -1.0f);
+      if (list->content && list->content->rect.anchoredPosition != before) return;
+    }
   }
   if (best)
     Focus(best->object);

@@ -6,6 +6,7 @@
 #include "board/TesselContainerManager.h"
 #include "boosters/BoosterManager.h"
 #include "engine/focus.h"
+#include "engine/textbox.h"
 #include "engine/widgets.h"
 #include "game_run_fixture.h"
 #include "level/LevelBot.h"
@@ -13,6 +14,7 @@
 #include "screens/MenuScreenObj.h"
 #include "screens/WinPopup.h"
 #include "ui/popup.h"
+#include "ui/screen_obj.h"
 
 namespace app_test {
 namespace {
@@ -242,6 +244,27 @@ TEST_F(KeyboardPlay, TabVisitsEveryButtonOfTheMenuAndShiftTabGoesBack) {
     Press(Key::Tab, true);
     EXPECT_EQ(Focused(), order[i]) << "Shift+Tab, " << i;
   }
+}
+
+TEST_F(KeyboardPlay, TheDownArrowScrollsTheSuraListOnPastWhatShows) {
+  run->session.objects().screens->Show("levels");
+  run->driver->bot().RunFor(1);
+  // The list's items are reused as it scrolls: a sura is told by the text its item shows.
+  auto shown = [](const engine::SceneObject& o) {
+    const auto* box = o.GetComponentInChildren<engine::TextBox>();
+    return box ? box->text : std::string();
+  };
+  std::set<std::string> first;
+  for (const auto& t : Focus().Targets()) first.insert(shown(*t.object));
+  ASSERT_GT(first.size(), 3u);
+  std::string reached;
+  for (int i = 0; i < 80 && reached.empty(); ++i) {
+    Press(Key::Down);
+    run->driver->Frames(2);
+    if (Focused() && !first.count(shown(*Focused()))) reached = shown(*Focused());
+  }
+  EXPECT_FALSE(reached.empty()) << "the arrow never reached a sura below the first screenful";
+  EXPECT_EQ(run->driver->CurrentScreen(), "levels");
 }
 
 TEST_F(KeyboardPlay, ANumberKeyUsesItsHelpAsATapWould) {
