@@ -42,7 +42,7 @@ bool VisibleBounds(const SceneObject& o, const Affine& toCanvas, const ClipRect&
 }
 
 // A press at p lands in o's subtree, on a handler that takes it now.
-bool PressReaches(Scene& scene, const SceneObject& o, Vec2 p) {
+bool TapReaches(Scene& scene, const SceneObject& o, Vec2 p) {
   bool interactable = false;
   SceneObject* hit = scene.events().Raycast(p, &interactable);
   if (!hit || !interactable || (hit != &o && !hit->IsChildOf(&o))) return false;
@@ -53,7 +53,7 @@ bool PressReaches(Scene& scene, const SceneObject& o, Vec2 p) {
   return true;
 }
 
-struct Walk {
+struct FocusWalk {
   Scene& scene;
   const SceneObject* only = nullptr;  // look for this one object
   std::vector<FocusNavigator::Target> found;
@@ -67,7 +67,7 @@ struct Walk {
     if ((!only || only == &o) && CanTakeFocus(o)) {
       FocusNavigator::Target t{&o, {}, {}};
       if (VisibleBounds(o, toCanvas, state.clip, scene.canvasSize(), t.lo, t.hi) &&
-          PressReaches(scene, o, t.Centre()))
+          TapReaches(scene, o, t.Centre()))
         found.push_back(t);
     }
     for (size_t i = 0; i < o.ChildCount(); ++i) Visit(*o.Child(i), toCanvas, state);
@@ -77,7 +77,7 @@ struct Walk {
 }  // namespace
 
 std::vector<FocusNavigator::Target> FocusNavigator::Targets() const {
-  Walk walk{scene(), nullptr, {}};
+  FocusWalk walk{scene(), nullptr, {}};
   walk.Visit(scene().root(), Affine{}, SubtreeState{});
   std::vector<Target> all = std::move(walk.found);
   // Rows: a target starts a new row when its middle lies below the row's first one by more
@@ -100,7 +100,7 @@ std::vector<FocusNavigator::Target> FocusNavigator::Targets() const {
 
 bool FocusNavigator::Reachable(const SceneObject& o, Target* out) const {
   if (o.IsDestroyed() || !o.activeInHierarchy()) return false;
-  Walk walk{scene(), &o, {}};
+  FocusWalk walk{scene(), &o, {}};
   walk.Visit(scene().root(), Affine{}, SubtreeState{});
   if (walk.found.empty()) return false;
   if (out) *out = walk.found.front();

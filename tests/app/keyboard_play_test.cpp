@@ -173,11 +173,11 @@ TEST_F(KeyboardPlay, BackspaceEscapeAndEnterOnTheSelection) {
     EXPECT_EQ(toldWrong(), c.toldWrong);
     ASSERT_EQ(Selection().size(), c.left);
     for (size_t i = 0; i < c.left; ++i) EXPECT_EQ(Selection()[i], word[i]);
-    EXPECT_EQ(word.back()->isCompleted, false);
-    if (c.leftLevel) {
+    if (c.leftLevel) {  // the level's cells are gone with it
       run->driver->Frames(2);
       EXPECT_EQ(run->driver->CurrentScreen(), "menu");
     } else {
+      EXPECT_FALSE(word.back()->isCompleted) << "a part of the word was taken as the word";
       EXPECT_EQ(run->driver->CurrentScreen(), "game");
       if (c.left > 0) Press(Key::Escape);
       EXPECT_TRUE(Selection().empty());

@@ -15,27 +15,27 @@ using namespace engine;
 
 namespace {
 
-Image* AddImage(SceneObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
+Image* FocusImage(SceneObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
   SceneObject* o = parent->AddChild(name);
   o->rect.anchoredPosition = pos;
   o->rect.sizeDelta = size;
   return o->AddComponent<Image>();
 }
 
-Button* AddButton(SceneObject* parent, const std::string& name, Vec2 pos, std::string* log) {
-  Image* img = AddImage(parent, name, pos, {200, 100});
+Button* FocusButton(SceneObject* parent, const std::string& name, Vec2 pos, std::string* log) {
+  Image* img = FocusImage(parent, name, pos, {200, 100});
   auto* b = img->gameObject().AddComponent<Button>();
   b->onClick.AddListener([log, name] { *log += name + ";"; });
   b->onPointerDown.AddListener([log, name] { *log += "down:" + name + ";"; });
   return b;
 }
 
-void Key(Scene& s, engine::Key k, bool shift = false) {
+void PressKey(Scene& s, engine::Key k, bool shift = false) {
   s.events().QueueKey(k, shift);
   s.Frame(kFrame);
 }
 
-std::vector<std::string> Names(const std::vector<FocusNavigator::Target>& targets) {
+std::vector<std::string> TargetNames(const std::vector<FocusNavigator::Target>& targets) {
   std::vector<std::string> out;
   for (const auto& t : targets) out.push_back(t.object->name());
   return out;
@@ -45,10 +45,10 @@ class KeyFocus : public ::testing::Test {
  protected:
   void SetUp() override {
     // Two rows, read right to left; the lower row sits a little off level.
-    AddButton(&scene.root(), "topLeft", {-300, 400}, &log);
-    AddButton(&scene.root(), "topRight", {300, 400}, &log);
-    AddButton(&scene.root(), "midRight", {300, 0}, &log);
-    AddButton(&scene.root(), "midLeft", {-300, 20}, &log);
+    FocusButton(&scene.root(), "topLeft", {-300, 400}, &log);
+    FocusButton(&scene.root(), "topRight", {300, 400}, &log);
+    FocusButton(&scene.root(), "midRight", {300, 0}, &log);
+    FocusButton(&scene.root(), "midLeft", {-300, 20}, &log);
     focus = &FocusOf(scene);
   }
   Scene scene;
@@ -57,7 +57,7 @@ class KeyFocus : public ::testing::Test {
 };
 
 TEST_F(KeyFocus, TargetsRunInReadingOrderAndLeaveOutWhatATapCannotReach) {
-  EXPECT_EQ(Names(focus->Targets()),
+  EXPECT_EQ(TargetNames(focus->Targets()),
             (std::vector<std::string>{"topRight", "topLeft", "midRight", "midLeft"}));
   struct Case {
     const char* what;
@@ -69,7 +69,7 @@ TEST_F(KeyFocus, TargetsRunInReadingOrderAndLeaveOutWhatATapCannotReach) {
       {"inactive", [](Scene&, SceneObject& o) { o.SetActive(false); }},
       {"under an overlay",
        [](Scene& s, SceneObject& o) {
-         AddImage(&s.root(), "overlay", o.rect.anchoredPosition, {300, 200});
+         FocusImage(&s.root(), "overlay", o.rect.anchoredPosition, {300, 200});
        }},
       {"in a group that takes no touches",
        [](Scene& s, SceneObject& o) {
@@ -94,51 +94,51 @@ TEST_F(KeyFocus, TargetsRunInReadingOrderAndLeaveOutWhatATapCannotReach) {
   for (const Case& c : cases) {
     Scene s;
     std::string l;
-    AddButton(&s.root(), "kept", {0, 300}, &l);
-    Button* b = AddButton(&s.root(), "hidden", {0, -300}, &l);
+    FocusButton(&s.root(), "kept", {0, 300}, &l);
+    Button* b = FocusButton(&s.root(), "hidden", {0, -300}, &l);
     c.hide(s, b->gameObject());
-    EXPECT_EQ(Names(FocusOf(s).Targets()), std::vector<std::string>{"kept"}) << c.what;
+    EXPECT_EQ(TargetNames(FocusOf(s).Targets()), std::vector<std::string>{"kept"}) << c.what;
   }
 }
 
 TEST_F(KeyFocus, TabShiftTabAndArrowsMoveTheFocusAndEnterPressesAsATap) {
-  Key(scene, Key::Tab);
+  PressKey(scene, Key::Tab);
   EXPECT_EQ(focus->Focused()->name(), "topRight");
-  Key(scene, Key::Tab);
+  PressKey(scene, Key::Tab);
   EXPECT_EQ(focus->Focused()->name(), "topLeft");
-  Key(scene, Key::Tab, true);
+  PressKey(scene, Key::Tab, true);
   EXPECT_EQ(focus->Focused()->name(), "topRight");
-  Key(scene, Key::Tab, true);  // round to the last
+  PressKey(scene, Key::Tab, true);  // round to the last
   EXPECT_EQ(focus->Focused()->name(), "midLeft");
-  Key(scene, Key::Right);
+  PressKey(scene, Key::Right);
   EXPECT_EQ(focus->Focused()->name(), "midRight");
-  Key(scene, Key::Up);
+  PressKey(scene, Key::Up);
   EXPECT_EQ(focus->Focused()->name(), "topRight");
-  Key(scene, Key::Up);  // nothing above: it stays
+  PressKey(scene, Key::Up);  // nothing above: it stays
   EXPECT_EQ(focus->Focused()->name(), "topRight");
-  Key(scene, Key::Enter);
-  Key(scene, Key::Space);
+  PressKey(scene, Key::Enter);
+  PressKey(scene, Key::Space);
   // Pressed as a pointer presses: down, then the click.
   EXPECT_EQ(log, "down:topRight;topRight;down:topRight;topRight;");
   EXPECT_FALSE(scene.events().IsPointerDown());
 }
 
 TEST_F(KeyFocus, AFocusThatWentComesBackOnTheNearestTargetWithoutAPress) {
-  Key(scene, Key::Tab);
-  Key(scene, Key::Tab);
+  PressKey(scene, Key::Tab);
+  PressKey(scene, Key::Tab);
   SceneObject* left = focus->Focused();
   ASSERT_EQ(left->name(), "topLeft");
   left->SetActive(false);
   EXPECT_EQ(focus->Focused(), nullptr);
-  AddButton(&scene.root(), "inItsPlace", {-290, 390}, &log);
-  Key(scene, Key::Enter);
+  FocusButton(&scene.root(), "inItsPlace", {-290, 390}, &log);
+  PressKey(scene, Key::Enter);
   ASSERT_NE(focus->Focused(), nullptr);
   EXPECT_EQ(focus->Focused()->name(), "inItsPlace");
   EXPECT_EQ(log, "");
 }
 
 // Takes the keys it is told to, before the focus.
-class Taker : public Component, public IKeyHandler {
+class KeyTaker : public Component, public IKeyHandler {
  public:
   engine::Key takes = engine::Key::None;
   std::vector<std::string>* seen = nullptr;
@@ -150,10 +150,10 @@ class Taker : public Component, public IKeyHandler {
 
 TEST_F(KeyFocus, HandlersComeFirstAndAnEscapeNobodyTakesIsTheBackKey) {
   std::vector<std::string> seen;
-  auto* taker = scene.CreateObject("taker")->AddComponent<Taker>();
+  auto* taker = scene.CreateObject("taker")->AddComponent<KeyTaker>();
   taker->seen = &seen;
   taker->takes = engine::Key::Tab;
-  Key(scene, Key::Tab);
+  PressKey(scene, Key::Tab);
   EXPECT_EQ(focus->Focused(), nullptr);  // the handler had it
   scene.events().QueueKey(Key::Escape);
   scene.events().Process();
@@ -169,7 +169,7 @@ TEST_F(KeyFocus, HandlersComeFirstAndAnEscapeNobodyTakesIsTheBackKey) {
   // Off, it hears nothing.
   taker->SetEnabled(false);
   const size_t heard = seen.size();
-  Key(scene, Key::Tab);
+  PressKey(scene, Key::Tab);
   EXPECT_EQ(seen.size(), heard);
   EXPECT_EQ(focus->Focused()->name(), "topRight");
 }
