@@ -541,7 +541,8 @@ bool TesselContainerManager::OnKey(const engine::KeyEvent& e) {
         if (letter != " " && TypeLetter(letter)) taken = true;
       return taken;
     }
-    case engine::Key::Enter: {
+    case engine::Key::Enter:
+    case engine::Key::Space: {  // a space typed after a word ends it too
       engine::SceneObject* focused = engine::FocusOf(scene()).Focused();
       TesselObj* cell = focused ? focused->GetComponent<TesselObj>() : nullptr;
       if (!cell || !cell->CanFocus()) return false;

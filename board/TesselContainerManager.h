@@ -109,10 +109,10 @@ class TesselContainerManager
   bool Animating() const override { return gameState != GameState::NONE; }
 
   // Keys on the board, pressed with the keyboard's own pointer as a finger would: a letter
-  // (or Enter on the focused cell) starts the selection or adds a neighbour of its last
-  // cell, the focused one first among several; Enter on the last cell lifts, Backspace
-  // takes the last letter off, Escape lets the whole selection go. Only while a finger
-  // could press the board.
+  // (or Enter or Space on the focused cell) starts the selection or adds a neighbour of its
+  // last cell, the focused one first among several; Enter or Space on the last cell lifts,
+  // Backspace takes the last letter off, Escape lets the whole selection go. Only while a
+  // finger could press the board.
   bool OnKey(const engine::KeyEvent& e) override;
 
   // The layer in play has opened and takes touches: not while the boards open, a new layer

@@ -154,6 +154,7 @@ TEST_F(KeyboardPlay, BackspaceEscapeAndEnterOnTheSelection) {
       {"Backspace on one letter empties the selection", 1, Key::Backspace, 0, false, true},
       {"Escape lets the selection go quietly and stays", 2, Key::Escape, 0, false, false},
       {"Enter on the last cell lifts the selection", 2, Key::Enter, 0, false, true},
+      {"Space on the last cell lifts it too", 2, Key::Space, 0, false, true},
       {"Escape with nothing selected is the back key", 0, Key::Escape, 0, true, false},
   };
   auto toldWrong = [&] {
