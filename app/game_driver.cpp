@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_scene.h"
+#include "app/rewards.h"
 #include "content/quran_index.h"
 #include "level/GameManager.h"
+#include "screens/DailyGiftPopup.h"
 #include "screens/MenuScreenObj.h"
 #include "screens/WinPopup.h"
 #include "ui/popup.h"
@@ -65,6 +67,10 @@ bool GameDriver::ReachMenu(float maxSeconds) {
           CloseNotice();
           return false;
         }
+        if (PopupShowing(screens::DailyGiftPopup::kPopupId)) {
+          TakeDailyGift();
+          return false;
+        }
         if (CurrentScreen() == kOnboardingScreen && o.onboardingStart) {
           auto* screen = session_.objects().screens->GetScreenById(kOnboardingScreen);
           if (o.onboardingStart->gameObject().activeInHierarchy()) {
@@ -74,9 +80,25 @@ bool GameDriver::ReachMenu(float maxSeconds) {
           }
           return false;
         }
-        return CurrentScreen() == kMenuScreen && !PopupShowing(kNoticePopup);
+        return CurrentScreen() == kMenuScreen && !PopupShowing(kNoticePopup) &&
+               !PopupShowing(screens::DailyGiftPopup::kPopupId);
       },
       maxSeconds);
+}
+
+void GameDriver::TakeDailyGift() {
+  Rewards* rewards = session_.rewards();
+  screens::DailyGiftPopup* gift = rewards ? rewards->objects().dailyGift : nullptr;
+  if (!gift || !gift->isShowing) return;
+  // The popup zooms in; then the box, and once the amount shows, the collect button.
+  bot_.RunFor(kPopupOpenSeconds);
+  if (!gift->opened()) {
+    Tap(*gift->giftContainer);
+    bot_.RunFor(kPopupOpenSeconds);
+  }
+  if (engine::Button* collect = gift->btn_noTks.get()) Tap(collect->gameObject());
+  // It closes a moment later and fades out.
+  bot_.RunFor(screens::DailyGiftPopup::kCloseSeconds + kPopupOpenSeconds + 0.1f);
 }
 
 bool GameDriver::PressPlay(float maxSeconds) {

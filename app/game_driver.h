@@ -24,9 +24,11 @@ class GameDriver {
   // Runs frames until start-up has shown its first screen and the game is ready. False when it
   // did not within maxSeconds of game time.
   bool WaitForStart(float maxSeconds = 60);
-  // Closes the recovery notice if it shows, and passes the onboarding if it shows, until the
-  // menu is current. False when the menu did not come.
+  // Closes the recovery notice and takes the daily gift if they show, and passes the
+  // onboarding if it shows, until the menu is current. False when the menu did not come.
   bool ReachMenu(float maxSeconds = 30);
+  // Opens the daily gift that shows and collects it, as a player would.
+  void TakeDailyGift();
   // Presses the menu's play button and waits for a level on the game screen.
   bool PressPlay(float maxSeconds = 10);
   // Closes a message the game shows (about saving, say), then solves the level in play until

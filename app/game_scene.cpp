@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/rewards.h"
 #include "app/scene_screens.h"
+#include "app/store_scene.h"
 #include "boosters/BoosterManager.h"
 #include "boosters/BoosterRow.h"
-#include "build_config.h"
 #include "engine/audio.h"
 #include "engine/focus.h"
 #include "engine/log.h"
@@ -18,9 +19,9 @@
 #include "engine/share.h"
 #include "level/GameManager.h"
 #include "level/GameScreenBuilder.h"
+#include "player/motivation.h"
 #include "player/pending_bookings.h"
 #include "screens/AdvacedSettings.h"
-#include "screens/HilalIcon.h"
 #include "screens/LevelsScreenObj.h"
 #include "screens/MenuScreenObj.h"
 #include "screens/ScreensLook.h"
@@ -29,7 +30,6 @@
 #include "screens/SoundManager.h"
 #include "screens/UpdateMessage.h"
 #include "screens/WinPopup.h"
-#include "services/DefaultConfigSource.h"
 #include "services/RemoteConfigManager.h"
 #include "services/StartupSequence.h"
 #include "ui/popup.h"
@@ -45,7 +45,6 @@ namespace {
 constexpr const char* kTag = "[GameScene] ";
 constexpr float kFadeSeconds = 0.3f;
 constexpr float kSwipeSeconds = 0.35f;
-constexpr int32_t kDefaultMotivationThreshold = 10;
 
 constexpr const char* kNoInternetText = "لا يوجد اتصال بالإنترنت، حاول مرة أخرى.";
 constexpr const char* kOk = "حسناً";
@@ -55,29 +54,6 @@ constexpr const char* kSkippedLevelText =
 constexpr const char* kShare = "شارك";
 constexpr const char* kMotivationText =
     "أحسنت! واصل القراءة كل يوم، وشارك اللعبة مع من تحب لينال الأجر معك.";
-constexpr const char* kHelpText =
-    "اضغط على حرف ثم اسحب عبر الخلايا المتجاورة لتكوين كلمة من الآية. عند إيجاد كل كلمات "
-    "اللوحة تنتقل إلى اللوحة التالية. استعن بالأزرار أسفل الشاشة: حرف، كلمة، توزيع، مساعدة."
-    "\n\nمن لوحة المفاتيح:"
-    "\nTab والأسهم: التنقل بين الأزرار والخلايا"
-    "\nEnter أو المسافة: الضغط"
-    "\nاكتب الحروف: تكوين الكلمة"
-    "\nBackspace: حذف آخر حرف"
-    "\nEnter على آخر حرف: إنهاء الكلمة"
-    "\nEsc: إلغاء التحديد، أو الرجوع"
-    "\n1 حرف، 2 كلمة، 3 توزيع، 4 مساعدة";
-// The about page: what the game is, its version, who made it and what it is made of, and
-// the licences of the verse text, the fonts and the code.
-const std::string kAboutText = std::string("هيا نقرأ، الإصدار ") + HEXAYA_VERSION +
-                               "\nلعبة كلمات على آيات القرآن الكريم، آية بعد آية، تجمع فيها "
-                               "هلالاً عن كل حرف تقرؤه."
-                               "\nصنعها فريق هيا نقرأ بمكتبات حرة: SDL، HarfBuzz، "
-                               "FreeType، FriBidi، SQLite."
-                               "\nنص الآيات: حزمة quran-json 3.1.2، بترخيص CC BY-SA 4.0."
-                               "\nالخطوط: Amiri Quran و Lemonada، بترخيص SIL OFL 1.1."
-                               "\nشيفرة اللعبة بترخيص MIT.";
-constexpr const char* kMakerText = "صُنعت هذه اللعبة بحب لتقريب القرآن الكريم من القلوب.";
-
 // Focus changes of the application go to the visit and usage-time counters.
 class FocusRelay : public engine::Component {
  public:
@@ -255,6 +231,7 @@ void GameSession::OnStateRead(player::DataInGame& data) {
     notices_.DatabaseRebuilt(historyBack);
   }
   player::BookPending(*db_, data);
+  if (rewards_) rewards_->LoadGoals();
 }
 
 void GameSession::BookWin(int sura, int aya) {
@@ -275,6 +252,9 @@ void GameSession::SetUpSound(bool, bool) {
 
 void GameSession::RefreshSettingsPopup() {
   if (auto* s = objects_.settings) s->Reload();
+  // Start-up ends here and every menu shown after it comes here: the visits are counted by
+  // now, so the menu's goals and daily marks are brought up to date.
+  if (rewards_) rewards_->RefreshMenu();
 }
 
 std::vector<player::AyaReadCount> GameSession::CountOldReadAyat() {
@@ -317,19 +297,11 @@ void GameSession::TellLevelSkipped(const std::string& level) {
 
 bool GameSession::CheckCanShowMotivation() {
   if (!HasData()) return false;
-  const player::DataInGame& data = saved_->GetDataInGame();
-  if (!data.motivationMessageParams || data.motivationMessageParams->snoozeStartDay <= 0)
-    return true;
-  const auto& p = *data.motivationMessageParams;
-  int32_t snoozeDays = 0;
-  if (auto* startup = objects_.startup)
-    if (auto* config = startup->remoteConfig.get(); config && config->initialData)
-      snoozeDays = config->initialData->initialValues.motivatioMessage.snoozeDaysAfterPayment;
-  const player::LocalDateTime start = player::MakeLocalDateTime(
-      p.snoozeStartYear, unsigned(std::max(1, p.snoozeStartMonth)), unsigned(p.snoozeStartDay));
-  const double days =
-      std::chrono::duration<double, std::ratio<86400>>(saved_->visits().Now() - start).count();
-  return days >= double(snoozeDays);
+  const services::InitialData* config = Configuration();
+  const int32_t snoozeDays =
+      config ? config->initialValues.motivatioMessage.snoozeDaysAfterPayment : 0;
+  return player::Motivation::CheckCanShowMotivation(saved_->GetDataInGame(), saved_->visits().Now(),
+                                                    snoozeDays);
 }
 
 void GameSession::ShowPopup(const std::string& id) {
@@ -382,24 +354,19 @@ void GameSession::GetNextLevel() {
 void GameSession::UpdateHilals(int32_t addHilalsCount) { saved_->UpdateHilals(addHilalsCount); }
 
 void GameSession::ShowMotivation() {
-  if (!HasData()) return;
-  player::DataInGame& data = saved_->GetDataInGame();
-  if (!data.motivationMessageParams) data.motivationMessageParams.emplace();
-  auto& p = *data.motivationMessageParams;
-  int32_t threshold = kDefaultMotivationThreshold;
-  if (auto* startup = objects_.startup)
-    if (auto* config = startup->remoteConfig.get(); config && config->initialData) {
-      const auto& list = config->initialData->initialValues.motivatioMessage.showAfterLevels;
-      if (!list.empty())
-        threshold = list[size_t(std::min<int32_t>(int32_t(list.size()) - 1, p.showCount))];
-    }
-  if (p.levelPassed < threshold) return;
-  if (!objects_.popups) return;
-  p.levelPassed = 0;
-  p.showCount += 1;
+  if (!HasData() || !objects_.popups) return;
+  const services::InitialData* config = Configuration();
+  static const std::vector<int32_t> kNone;
+  const std::vector<int32_t>& showAfterLevels =
+      config ? config->initialValues.motivatioMessage.showAfterLevels : kNone;
+  if (!player::Motivation::TakeShowing(saved_->GetDataInGame(), showAfterLevels)) return;
   ++motivationsShown_;
   ShowPopup(kMotivationPopup);
   SaveData("notDef");
+}
+
+void GameSession::PurchaseCompleted() {
+  if (rewards_) rewards_->PurchaseCompleted();
 }
 
 void GameSession::SoundPlayOneShot(const std::string& nameSound) {
@@ -430,22 +397,46 @@ std::vector<int32_t> GameSession::ReadAyatOfSura(int32_t sura) const {
   return db_->ReadAyatOfSura(sura);
 }
 
-std::string GameSession::StatisticsText() const {
-  player::UsageCounters usage;
-  if (HasData()) {
-    const player::DataInGame& d = saved_->GetDataInGame();
-    usage = {d.totalUsingSeconds, d.totalVisitDays, d.daysVisitInSequince};
+// ------------------------------------------------------------------------------ rewards
+
+int32_t GameSession::numberAchievementComplete() {
+  return rewards_ ? rewards_->numberAchievementComplete() : 0;
+}
+
+void GameSession::PlayDailyChallenge() {
+  if (!selection_ || !HasData() || !rewards_) {
+    engine::Log::Warning(std::string(kTag) + "daily challenge pressed before the game has loaded");
+    return;
   }
-  const player::AchievementInformations a = db_->getAchievments(usage);
-  const int hours = a.totalUsingSeconds / 3600;
-  const int minutes = a.totalUsingSeconds / 60 % 60;
-  return "الآيات المقروءة: " + std::to_string(a.doneAyatCount) + " من " +
-         std::to_string(a.quranTotalAyatCount) +
-         "\nالسور المكتملة: " + std::to_string(a.completedSuraCount) +
-         "\nمرات القراءة: " + std::to_string(a.doneAyatCountWithRepeat) +
-         "\nوقت القراءة: " + std::to_string(hours) + " س " + std::to_string(minutes) + " د" +
-         "\nأيام الزيارة: " + std::to_string(a.totalVisitDays) +
-         "\nأيام متتالية: " + std::to_string(a.daysVisitInSequince);
+  const services::InitialData* config = Configuration();
+  selection_->requireNetworkToPlay = config && config->requireNetworkToPlay;
+  rewards_->DailyStarting();
+  selection_->PlayDailyChallenge(rewards_->TodaysChallengeLevel());
+  // Refused (no network, damaged content): the menu stays and saving goes on.
+  if (auto* s = objects_.screens; s && s->CurrentScreenId() != kGameScreen)
+    rewards_->EndDailyChallenge(false);
+}
+
+bool GameSession::DailyChallengeDoneToday() const {
+  return rewards_ && rewards_->DailyChallengeDoneToday();
+}
+
+void GameSession::MenuShown() {
+  if (rewards_) rewards_->MenuShown();
+}
+
+bool GameSession::DailyRewardDue() const { return rewards_ && rewards_->DailyRewardDue(); }
+
+int32_t GameSession::DailyRewardGold() const {
+  return player::DailyChallenge::GOLD_REWARD_DAILY_CHALLENGE;
+}
+
+void GameSession::EndDailyChallenge(bool credit) {
+  if (rewards_) rewards_->EndDailyChallenge(credit);
+}
+
+void GameSession::OnLevelWon(bool daily) {
+  if (rewards_) rewards_->OnLevelWon(daily);
 }
 
 // ------------------------------------------------------------------------------ Build
@@ -459,9 +450,11 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     return false;
   };
   if (!setup_.store) return fail("no key-value store for the saved state");
+  services_ = std::make_unique<GameServices>(setup_.services, *setup_.store);
   try {
     saved_ = std::make_unique<player::SavedState>(
-        *setup_.store, player::LoadFirstPlayRecord(resources), player::SystemLocalNow, &lastGood_);
+        *setup_.store, player::LoadFirstPlayRecord(resources),
+        setup_.clock ? setup_.clock : player::Clock(player::SystemLocalNow), &lastGood_);
   } catch (const std::exception& e) {
     return fail(std::string("the first-play record cannot be read: ") + e.what());
   }
@@ -506,12 +499,10 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   screens::AdvacedSettings* advancedSettings = screens::BuildAdvacedSettings(canvas, this);
   advancedSettings->levelsScreen = levels;
   addScreen(advancedSettings);
-  addScreen(BuildInfoScreen(canvas, "help", "المساعدة", kHelpText, 32));
-  addScreen(BuildInfoScreen(canvas, "about", "عن اللعبة", kAboutText, 36));
-  addScreen(BuildInfoScreen(canvas, "dorerUvazar", "من نحن", kMakerText));
-  InfoScreen* stats = BuildInfoScreen(canvas, "achievement", "إنجازاتك", "");
-  stats->bodyText = [this] { return StatisticsText(); };
-  addScreen(stats);
+  store_ = std::make_unique<StoreScene>(*this, *setup_.network, setup_.purchases);
+  for (auto* screen :
+       store_->BuildScreens(canvas, &game.popups->gameObject(), game.popups->popupInfos))
+    addScreen(screen);
   OnboardingObjects onboarding = BuildOnboardingScreen(canvas);
   objects_.onboardingStart = onboarding.start;
   addScreen(onboarding.screen);
@@ -557,6 +548,7 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   // ---- popups ----
   auto& infos = game.popups->popupInfos;
   screens::WinPopup* win = screens::BuildWinPopup(popupHolder, this);
+  if (setup_.clock) win->clock = setup_.clock;
   objects_.win = win;
   for (auto& info : infos)
     if (info.popupId == screens::WinPopup::kPopupId) {
@@ -607,20 +599,25 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     silentAudio_ = std::make_unique<engine::SilentAudio>();
     setup_.audio = silentAudio_.get();
   }
-  auto* sound =
-      managers->AddChild("SoundManager")
-          ->AddComponent<screens::SoundManager>(*setup_.audio, screens::LoadSoundConfig(resources));
+  screens::SoundConfig soundConfig = screens::LoadSoundConfig(resources);
+  soundConfig.recitation.cacheDir = setup_.services.recitationCacheDir;
+  auto* sound = managers->AddChild("SoundManager")
+                    ->AddComponent<screens::SoundManager>(*setup_.audio, std::move(soundConfig));
   objects_.sound = sound;
   gm->sound = sound;
-  // The win popup's listen button; the next level's set-up stops the recitation again. The
-  // recitations are fetched, so without a network the player is told instead.
-  win->onListen = [this](const std::vector<std::string>& ayatIds) {
-    if (!setup_.network->IsReachable()) {
-      ShowPopup(kInternetPopup);
-      HideAfterWait(kInternetPopup);
-      return;
-    }
-    if (auto* s = objects_.sound) s->LoadAyatSequence(ayatIds);
+  // The win popup's listen button; the next level's set-up stops the recitation again. A
+  // recitation not kept from an earlier listen is fetched, so without a network the player is
+  // told instead.
+  auto tellNoNetwork = [this] {
+    ShowPopup(kInternetPopup);
+    HideAfterWait(kInternetPopup);
+  };
+  sound->onNetworkFailure = tellNoNetwork;
+  win->onListen = [this, tellNoNetwork](const std::vector<std::string>& ayatIds) {
+    auto* s = objects_.sound;
+    const bool kept = s && !ayatIds.empty() && s->IsRecitationCached(ayatIds.front());
+    if (!kept && !setup_.network->IsReachable()) return tellNoNetwork();
+    if (s) s->LoadAyatSequence(ayatIds);
   };
   settings->muteSource = [this](bool effects) {
     if (auto* s = objects_.sound) s->MuteSource(effects);
@@ -635,20 +632,37 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
     notices_.SaveFailed();
   };
   saved_->DailyChallengeMode = [this] { return DailyChallengeMode(); };
-  // The crescent count on the game screen's header, beside the menu's.
-  engine::Ref<engine::TextBox> gameHilals =
-      screens::AddHilalCounter(gameScreenObj, "hilalsCounter", {220, 80}, {400, 905});
-  objects_.gameHilals = gameHilals.get();
-  saved_->ShowHilals = [this, gameHilals](int32_t hilals) {
-    if (auto* m = objects_.menu) m->ShowHilals(hilals);
-    if (engine::TextBox* t = gameHilals.get()) t->text = std::to_string(hilals);
+  saved_->ShowHilals = [this](int32_t hilals) {
+    if (!rewards_) return;
+    rewards_->ShowHilals(hilals);
+    rewards_->ShowGold(rewards_->gold().balance());
   };
   managers->AddComponent<FocusRelay>(*saved_);
+
+  // ---- gold, daily gift and challenge, the goals and their screen ----
+  rewards_ = std::make_unique<Rewards>(*this, *setup_.store, setup_.clock);
+  rewards_->Build(scene, canvas, popupHolder);
+  objects_.gameHilals = rewards_->objects().gameHilals;
+  // ---- analytics: level events, pages, shares, settings (the host's overrides), saves ----
+  services::AnalyticsHelper& analytics = services_->analytics;
+  gm->analytics = services_.get();
+  analytics.dataInGame = [this] { return HasData() ? &saved_->GetDataInGame() : nullptr; };
+  saved_->RefreshUserProperties = [&analytics](const player::DataInGame& d) {
+    analytics.setUserProperties(d);
+  };
+  screenManager->onEnterPage = [&analytics](const std::string& id) {
+    analytics.EventEnterPage(id);
+  };
+  share->EventShareApp = [&analytics](screens::ShareAppWhere where, const std::string& path) {
+    analytics.EventShareApp(where, path);
+  };
+  services_->AddUploader(managers);
+  services_->AddStatisticsSwitch(&advancedSettings->gameObject());
 
   // ---- start-up: configuration, update check, loading ----
   SceneObject* startupObj = managers->AddChild("RemoteConfigManager");
   auto* config = startupObj->AddComponent<services::RemoteConfigManager>();
-  config->SetSource(std::make_unique<services::DefaultConfigSource>(resources));
+  config->SetSource(services_->ConfigSource(scene, setup_.dataDir));
   auto* startup = startupObj->AddComponent<services::StartupSequence>();
   startup->remoteConfig = config;
   objects_.startup = startup;
@@ -659,7 +673,8 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   startup->hooks.setDelay = [this](int32_t seconds) {
     if (auto* b = objects_.boosters) b->SetDelay(seconds);
   };
-  startup->hooks.startMessaging = [] {};
+  startup->hooks.startMessaging = [this] { services_->StartMessaging(); };
+  store_->Connect(menu, settings, startup);
   startupObj->AddComponent<StartupKick>()->sequence = startup;
   // The keyboard's focus ring, drawn over everything built above.
   engine::FocusOf(scene);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_services.h"
 #include "app/storage_notices.h"
 #include "content/quran_index.h"
 #include "engine/audio.h"
@@ -30,6 +31,7 @@
 #include "screens/WinHost.h"
 #include "services/InitialData.h"
 #include "services/UpdateCheck.h"
+#include "store/PurchaseService.h"
 
 namespace engine {
 class Scene;
@@ -61,6 +63,8 @@ class StartupSequence;
 namespace hexaya {
 
 struct AppContext;
+class Rewards;
+class StoreScene;
 
 // Screen and popup ids of the scene.
 inline constexpr const char* kSplashScreen = "Splash";
@@ -81,6 +85,11 @@ struct GameSessionSetup {
   // What the last good copy is saved and the data folder checked through; the system's when
   // null (tests make it fail).
   engine::FileOps* fileOps = nullptr;
+  // The dates of the game (--today); the device's when unset.
+  player::Clock clock = {};
+  // The purchase service of the market and the shop; the desktop's (no store) when empty.
+  store::PurchaseServiceFactory purchases = {};
+  ServicesSetup services = {};  // configuration address, analytics log folder, messaging
 };
 
 // The objects of the built scene that drivers (the headless solver, tests) press or read.
@@ -132,8 +141,13 @@ class GameSession : public player::LoadDataHost,
   // The ayat ("SSSAAA") whose win booking failed this run (kept to be booked later).
   const std::vector<std::string>& failedBookings() const { return failedBookings_; }
   int motivationsShown() const { return motivationsShown_; }
-  // The reading statistics of the achievements screen, one per line.
-  std::string StatisticsText() const;
+  // Gold, daily gift and challenge, goals; null before Build.
+  Rewards* rewards() { return rewards_.get(); }
+  // The purchase layer calls this after every completed purchase: the motivation snoozes.
+  void PurchaseCompleted();
+  // The market, the shop and the pages built with them.
+  StoreScene* store() const { return store_.get(); }
+  GameServices& services() { return *services_; }
 
   // ---- saved state (every host) ----
   bool HasData() const override;
@@ -168,6 +182,10 @@ class GameSession : public player::LoadDataHost,
   // ---- MenuHost / ScreensHost ----
   void ShowHeaderInfor(const std::vector<std::string>& infors) override;
   void PlayGameLastLevel(bool fromList) override;
+  int32_t numberAchievementComplete() override;
+  void PlayDailyChallenge() override;
+  bool DailyChallengeDoneToday() const override;
+  void MenuShown() override;
 
   // ---- WinHost ----
   content::LevelData* GetCurrentLevelData() const override;
@@ -175,6 +193,10 @@ class GameSession : public player::LoadDataHost,
   void UpdateHilals(int32_t addHilalsCount) override;
   void ShowMotivation() override;
   void SoundPlayOneShot(const std::string& nameSound) override;
+  bool DailyRewardDue() const override;
+  int32_t DailyRewardGold() const override;
+  void EndDailyChallenge(bool credit) override;
+  void OnLevelWon(bool daily) override;
 
   // ---- ScreensHost ----
   const player::RangeData& currentRange() const override;
@@ -183,6 +205,9 @@ class GameSession : public player::LoadDataHost,
   const std::vector<content::QuranIndexSura>& quranIndexList() const override;
   void UpdateQuranIndexList() override;
   std::vector<int32_t> ReadAyatOfSura(int32_t sura) const override;
+  void EventSetDifficulty(int32_t dif) override { services_->analytics.EventSetDifficulty(dif); }
+  void EventSetRandom(bool random) override { services_->analytics.EventSetRandom(random); }
+  void EventSetRange(player::Ranges r) override { services_->analytics.EventSetRange(r); }
 
  private:
   void BindLiveRecord();
@@ -204,9 +229,12 @@ class GameSession : public player::LoadDataHost,
   std::unique_ptr<player::SavedState> saved_;
   std::unique_ptr<player::SqliteHelper> db_;
   std::unique_ptr<player::LevelSelection> selection_;
+  std::unique_ptr<Rewards> rewards_;
   player::RangeData emptyRange_;
   std::unique_ptr<engine::Audio> silentAudio_;
   services::UpdateCheck updateCheck_;
+  std::unique_ptr<StoreScene> store_;
+  std::unique_ptr<GameServices> services_;
   GameSceneObjects objects_;
   engine::Scene* scene_ = nullptr;
   bool recordBound_ = false;

@@ -25,6 +25,9 @@
 #include "engine/platform/sdl_audio.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/system_language.h"
+#include "player/calendar_date.h"
+#include "store/SandboxPurchaseService.h"
 
 namespace {
 
@@ -70,10 +73,18 @@ int Run(hexaya::AppContext& app) {
   engine::FixedNetworkReachability headlessNetwork(true);
   hexaya::GameSessionSetup sessionSetup{app.paths.dataDir, &prefs, audio.get(),
                                         o.headless ? &headlessNetwork : nullptr};
+  if (auto today = player::ParseIsoDate(o.today)) sessionSetup.clock = player::ClockOnDate(*today);
+  if (o.storeSandbox)
+    sessionSetup.purchases =
+        store::SandboxServiceFactory(store::LoadSandboxCatalog(engine::Resources::Default()));
+  sessionSetup.services.configUrl = o.configUrl;
+  sessionSetup.services.analyticsDir = app.paths.stateDir;
+  sessionSetup.services.recitationCacheDir = app.paths.cacheDir / "recitation";
   hexaya::GameSession session(sessionSetup);  // outlives the scene
   {
     engine::Scene scene;
     if (o.seed) scene.random().Seed(*o.seed);
+    scene.language = engine::SystemLanguage();
     if (!o.level.empty()) {
       if (std::string why; !hexaya::BuildLevelScene(scene, app, &why)) {
         engine::Log::Error("cannot start the level: " + why);

@@ -1,6 +1,8 @@
 #include "app/options.h"
 
 #include "engine/command_line.h"
+#include "player/calendar_date.h"
+#include "services/ServicesSettings.h"
 
 namespace hexaya {
 namespace {
@@ -28,6 +30,14 @@ engine::CommandLine Declare() {
   cl.AddFlag("report-saves",
              "print one JSON line on stdout after each save and each win booking that reached "
              "the disk");
+  cl.AddValue("today", "YYYY-MM-DD",
+              "for testing: every date the game reads is this day, at the time of day now");
+  cl.AddFlag("store-sandbox",
+             "use the test store: products, prices and purchase outcomes from "
+             "assets/config/store_sandbox.json; no money changes hands");
+  cl.AddValue("config-url", "URL",
+              "fetch the configuration from URL (https, or http to 127.0.0.1); empty: the "
+              "shipped one only");
   cl.AddValue("automation", "PATH",
               "serve the automation view (JSON lines: tree, state, idle) on a Unix socket at "
               "PATH");
@@ -99,6 +109,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
   if (!levelId("to", o.to)) return bad("to", "expected six digits, sura then aya (002255)");
   o.solveAll = cl.Has("solve-all");
   o.reportSaves = cl.Has("report-saves");
+  o.storeSandbox = cl.Has("store-sandbox");
   o.automation = cl.Value("automation");
   if (cl.Has("automation") && o.automation.empty()) return bad("automation", "expected a path");
   o.dumpScene = cl.Value("dump-scene");
@@ -135,6 +146,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& me
     }
     o.frameStats = int(s);
   }
+  o.today = cl.Value("today");
+  if (cl.Has("today") && !player::ParseIsoDate(o.today))
+    return bad("today", "expected a date as YYYY-MM-DD");
+  if (std::string why; cl.Has("config-url") && !cl.Value("config-url").empty() &&
+                       !services::IsAllowedServiceUrl(cl.Value("config-url"), &why))
+    return bad("config-url", why);
+  if (cl.Has("config-url")) o.configUrl = cl.Value("config-url");
   o.makeTemplates = cl.Value("make-templates");
   if (cl.Has("make-templates") && o.makeTemplates.empty())
     return bad("make-templates", "expected a folder");

@@ -25,9 +25,14 @@ struct Options {
   bool solveAll = false;          // --solve-all: the bot plays level after level (headless)
   std::string from, to;           // --from ID / --to ID: the levels the solver plays
   bool reportSaves = false;       // --report-saves: a line on stdout after each save on disk
+  std::string today;              // --today YYYY-MM-DD: every date the game reads; empty: none
+  bool storeSandbox = false;      // --store-sandbox: the test store instead of none
   std::string automation;         // --automation PATH: the automation socket; empty: none
   std::string dumpScene;          // --dump-scene FILE: the scene tree written at exit; empty: none
   std::optional<int> frameStats;  // --frame-stats SECONDS: window run, then one JSON line
+
+  // --config-url URL; empty: the shipped configuration only.
+  std::optional<std::string> configUrl;
 };
 
 // Parses argv into options. False on an error, with message saying what was wrong.

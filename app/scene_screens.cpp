@@ -140,9 +140,9 @@ InfoScreen* BuildInfoScreen(SceneObject* parent, const std::string& id, const st
   auto* screen = root->AddComponent<InfoScreen>();
   screen->id = id;
   look::AddLabel(root, "title", {1000, 160}, {0, 620}, 84, look::kGold, title);
-  SceneObject* card = look::AddObject(root, "card", {960, 1060}, {0, 0});
+  SceneObject* card = look::AddObject(root, "card", {960, 900}, {0, 20});
   look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 48, false);
-  screen->body = look::AddLabel(card, "text", {860, 980}, {0, 0}, textSize, look::kInk, text);
+  screen->body = look::AddLabel(card, "text", {860, 820}, {0, 0}, textSize, look::kInk, text);
   screen->body->wrapping = true;
   engine::Button* back =
       look::AddTextButton(root, "back", {440, 140}, {0, -640}, look::kAccent, kBack);

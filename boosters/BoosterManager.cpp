@@ -68,6 +68,23 @@ int32_t BoosterManager::Count(BoosterType type) const {
   return field ? *field : 0;
 }
 
+bool BoosterManager::BuyHelp(BoosterType type) {
+  const HintData* record = Record(type);
+  const int32_t cost = record ? record->cost : 0;
+  if (!CanBuy(cost)) {
+    if (onTooLittleGold) onTooLittleGold(type, cost);
+    return false;
+  }
+  // The count below writes the state, and with it the gold taken.
+  if (gold && !gold->Spend(cost, false)) return false;
+  if (type == BoosterType::ADVANCE) {
+    if (level::GameManager* gm = GameManagerRef()) gm->SaveData("notDef");
+  } else {
+    AddBooster(type, 1);
+  }
+  return true;
+}
+
 void BoosterManager::UpdateBoosterText(BoosterType type) {
   if (type == BoosterType::NONE) return;
   HintData* record = Record(type);
@@ -76,7 +93,7 @@ void BoosterManager::UpdateBoosterText(BoosterType type) {
   const bool showCount = type != BoosterType::ADVANCE && held >= 1;
   if (engine::TextBox* label = record->boosterText.get())
     label->text = showCount ? "x" + std::to_string(held) : std::to_string(record->cost);
-  if (engine::SceneObject* gold = record->goldObj.get()) gold->SetActive(!showCount);
+  if (engine::SceneObject* coin = record->goldObj.get()) coin->SetActive(!showCount);
 }
 
 void BoosterManager::UpdateAllBoosterText() {
@@ -102,11 +119,7 @@ void BoosterManager::OnEventBoosterWordHintTile() {
   level::WordHintTileManager* hints = HintRows();
   // Nothing is bought or counted for a hint that cannot be given.
   if (!hints || !hints->BoosterWordHintTile(true)) return;
-  if (Count(BoosterType::WORD_HINT_TILE) <= 0) {
-    const HintData* record = Record(BoosterType::WORD_HINT_TILE);
-    if (!CanBuy(record ? record->cost : 0)) return;
-    AddBooster(BoosterType::WORD_HINT_TILE, 1);
-  }
+  if (Count(BoosterType::WORD_HINT_TILE) <= 0 && !BuyHelp(BoosterType::WORD_HINT_TILE)) return;
   if (hints->BoosterWordHintTile(false)) {
     PlayHintSound();
     useHelpEvent(level::HelpUseKind::LetterHelp);
@@ -118,11 +131,8 @@ void BoosterManager::OnEventBoosterFullWordOnLayer(bool isHelp) {
   board::TesselContainer* layer = CurrentLayer();
   // No board, or nothing left on it to reveal: nothing is spent.
   if (!layer || !layer->hasNotSolved()) return;
-  if (Count(BoosterType::SHOW_FULL_WORD) <= 0 && !isHelp) {
-    const HintData* record = Record(BoosterType::SHOW_FULL_WORD);
-    if (!CanBuy(record ? record->cost : 0)) return;
-    AddBooster(BoosterType::SHOW_FULL_WORD, 1);
-  }
+  if (Count(BoosterType::SHOW_FULL_WORD) <= 0 && !isHelp && !BuyHelp(BoosterType::SHOW_FULL_WORD))
+    return;
   // The buttons come back when the word is found.
   VisibleButtonBooster(false);
   engine::Vec2 from{0, 0};
@@ -140,11 +150,8 @@ void BoosterManager::OnEventBoosterFullWordOnLayer(bool isHelp) {
 void BoosterManager::OnEventBoosterShuffle(bool shuffleWrongPosition) {
   board::TesselContainer* layer = CurrentLayer();
   if (!layer) return;
-  if (Count(BoosterType::SHUFFLE) <= 0 && !shuffleWrongPosition) {
-    const HintData* record = Record(BoosterType::SHUFFLE);
-    if (!CanBuy(record ? record->cost : 0)) return;
-    AddBooster(BoosterType::SHUFFLE, 1);
-  }
+  if (Count(BoosterType::SHUFFLE) <= 0 && !shuffleWrongPosition && !BuyHelp(BoosterType::SHUFFLE))
+    return;
   layer->Shuffle();
   VisibleButtonBooster(false);
   StartDelayVisible(true, layer->DurationLoadShuffleSuccess);
@@ -157,6 +164,8 @@ void BoosterManager::OnEventBoosterShuffle(bool shuffleWrongPosition) {
 }
 
 void BoosterManager::OnEventTutoria() {
+  // The guided help has no count: every use is paid, as its button's price says.
+  if (!BuyHelp(BoosterType::ADVANCE)) return;
   VisibleButtonBooster(false);
   getAdvanceHelp();
   useHelpEvent(level::HelpUseKind::ProgramHelp);

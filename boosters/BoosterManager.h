@@ -21,6 +21,7 @@
 #include "level/GameHooks.h"
 #include "level/GameManager.h"
 #include "level/WordHintTileManager.h"
+#include "player/gold.h"
 #include "ui/singleton_component.h"
 
 namespace boosters {
@@ -45,6 +46,15 @@ class BoosterManager : public ScreenObjFrameWork::SingletonComponent<BoosterMana
 
   GuidedHelp guidedHelp{*this};
 
+  // The player's gold, which pays for a help held none of; without it such a help is given
+  // free (a board on its own, as in the board tools).
+  player::Gold* gold = nullptr;
+  // Told when a help costs more gold than the player holds (the balance pulses and the
+  // player hears how gold is earned); the help does nothing.
+  std::function<void(BoosterType type, int32_t cost)> onTooLittleGold;
+  // Told after every help the player used (not the free reshuffle).
+  std::function<void(level::HelpUseKind kind)> onHelpUsed;
+
   static constexpr float CAPTION_ALPHA_OFF = 0.35f;
 
   // ---- labels and counts ----
@@ -58,6 +68,9 @@ class BoosterManager : public ScreenObjFrameWork::SingletonComponent<BoosterMana
   int32_t Count(BoosterType type) const;
   // The record at the type's position, or null.
   HintData* Record(BoosterType type);
+  // Buys one help of `type` for its record's cost (and, for a counted help, adds it to the
+  // count) in one write; false, with onTooLittleGold told, when the gold does not reach it.
+  bool BuyHelp(BoosterType type);
 
   // ---- helps (the button handlers) ----
   void OnEventBoosterWordHintTile();
@@ -80,8 +93,11 @@ class BoosterManager : public ScreenObjFrameWork::SingletonComponent<BoosterMana
     guidedHelp.ShowAdvanceHelp(layer, step);
   }
   void getHelp() override { guidedHelp.getHelp(); }
-  bool CanBuy(int32_t value) override { return guidedHelp.CanBuy(value); }
-  void useHelpEvent(level::HelpUseKind kind) override { guidedHelp.useHelpEvent(kind); }
+  bool CanBuy(int32_t value) override { return !gold || gold->CanBuy(value); }
+  void useHelpEvent(level::HelpUseKind kind) override {
+    guidedHelp.useHelpEvent(kind);
+    if (onHelpUsed) onHelpUsed(kind);
+  }
 
   // The collaborators; null when the scene has none.
   level::GameManager* GameManagerRef() const;

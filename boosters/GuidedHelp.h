@@ -1,8 +1,8 @@
 // The guided help: a hand and an instruction box lead the player through the first open word
 // of the board, letter by letter. Its running state (helpAdvance, helpSteps, helpCuTar,
 // hasHelp) stays on the level controller, which reads it while judging a selection; the
-// hand, the box and the steps are kept here. Also the purchase check and the help-use report
-// the level controller answers for.
+// hand, the box and the steps are kept here. Also the help-use report the level controller
+// answers for.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +26,6 @@ class GuidedHelp : public board::ILayerBoosterHost {
   engine::Ref<engine::SceneObject> hand;  // the pointing hand, with a board::MoveTo
   engine::Ref<engine::SceneObject> helpAdvancBox;
   engine::Ref<engine::RtlText> helpAdvancBoxText;
-  // Whether a purchase of `value` gold may go ahead. Unset, every purchase may: a help is
-  // never paid for in gold, the player simply gets one when holding none.
-  std::function<bool(int32_t value)> purchasePolicy;
 
   static constexpr float GET_HELP_DELAY_SECONDS = 1.0f;
 
@@ -40,7 +37,6 @@ class GuidedHelp : public board::ILayerBoosterHost {
   void ShowAdvanceHelp(board::TesselContainer& layer, int32_t step);
   // Disables the buttons and, a second later, lets the hand select the next word.
   void getHelp();
-  bool CanBuy(int32_t value) const { return purchasePolicy ? purchasePolicy(value) : true; }
   // Reports the help use with the position of the level's (first) aya.
   void useHelpEvent(level::HelpUseKind kind);
 

@@ -3,8 +3,14 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 
+#include "engine/log.h"
 #include "engine/platform/image_files.h"
+#include "engine/platform/run_loop.h"
 
 namespace engine {
 
@@ -41,6 +47,54 @@ Bitmap FlattenOnBackground(const Bitmap& bitmap, Color background, Color ink) {
       d[3] = 255;
     }
   return out;
+}
+
+namespace {
+
+// The size a PNG file declares in its header (signature, then the IHDR chunk); false when the
+// file is not a PNG.
+bool PngSize(const std::string& file, int& width, int& height) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[24] = {};
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
+  auto be = [&](int at) {
+    return (uint32_t(h[at]) << 24) | (uint32_t(h[at + 1]) << 16) | (uint32_t(h[at + 2]) << 8) |
+           uint32_t(h[at + 3]);
+  };
+  const uint32_t w = be(16), hh = be(20);
+  if (w == 0 || hh == 0 || w > uint32_t(kMaxPictureSide) || hh > uint32_t(kMaxPictureSide))
+    return false;
+  width = int(w);
+  height = int(hh);
+  return true;
+}
+
+}  // namespace
+
+TexturePtr LoadPicture(const Resources& resources, std::string_view path, std::string* error) {
+  auto fail = [&](const std::string& why) -> TexturePtr {
+    if (error) *error = std::string(path) + ": " + why;
+    return nullptr;
+  };
+  if (!Resources::IsSafeResourcePath(path)) return fail("not a path inside the assets folder");
+  if (!resources.found()) return fail("no assets folder");
+  const std::string file = (resources.root() / std::string(path)).string();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return fail("no such picture " + file);
+  int width = 0, height = 0;
+  if (!PngSize(file, width, height))
+    return fail("not a PNG picture of at most " + std::to_string(kMaxPictureSide) +
+                " pixels a side: " + file);
+  // Decoded when first drawn: a screen that never shows costs no image decoder at start.
+  return std::make_shared<Texture>(width, height, [file, width, height] {
+    Bitmap bitmap;
+    if (ReadImageFile(file, bitmap) && bitmap.width == width && bitmap.height == height)
+      return bitmap;
+    Log::Error("cannot read the picture " + file + "; it shows as nothing");
+    return Bitmap(width, height);
+  });
 }
 
 }  // namespace engine

@@ -62,10 +62,16 @@ struct HttpRequest::State {
   std::chrono::steady_clock::time_point deadline;
   HttpOptions options;
   HttpClient::Prepare prepare;
+  std::vector<std::string> requestHeaders;
+  std::optional<std::string> postBody;
+  curl_slist* headerList = nullptr;
+  std::map<std::string, std::string> responseHeaders;
   CURL* easy = nullptr;
   std::vector<uint8_t> body;
   bool tooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  ~State() { curl_slist_free_all(headerList); }
 };
 
 namespace {
@@ -99,6 +105,28 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return 0;  // aborts the transfer with CURLE_WRITE_ERROR
   }
   state->body.insert(state->body.end(), data, data + n);
+  return n;
+}
+
+std::string Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return std::string(s);
+}
+
+// One header line of a response; a status line starts the headers of the next response (after
+// a redirect or a 100 Continue), so only the last response's are kept.
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* state = static_cast<State*>(user);
+  const size_t n = size * count;
+  const std::string_view line(data, n);
+  if (line.starts_with("HTTP/")) {
+    state->responseHeaders.clear();
+  } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+    std::string name = Trim(line.substr(0, colon));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    state->responseHeaders[name] = Trim(line.substr(colon + 1));
+  }
   return n;
 }
 
@@ -234,6 +262,18 @@ bool Configure(State& s, std::string& error) {
   set(CURLOPT_WRITEDATA, static_cast<void*>(&s));
   set(CURLOPT_ERRORBUFFER, s.errorBuffer);
   set(CURLOPT_PRIVATE, static_cast<void*>(&s));
+  set(CURLOPT_HEADERFUNCTION, &OnHeader);
+  set(CURLOPT_HEADERDATA, static_cast<void*>(&s));
+  for (const std::string& h : s.requestHeaders) {
+    curl_slist* grown = curl_slist_append(s.headerList, h.c_str());
+    if (!grown) rc = CURLE_OUT_OF_MEMORY;
+    s.headerList = grown ? grown : s.headerList;
+  }
+  if (s.headerList) set(CURLOPT_HTTPHEADER, s.headerList);
+  if (s.postBody) {
+    set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(s.postBody->size()));
+    set(CURLOPT_POSTFIELDS, s.postBody->c_str());
+  }
   if (rc != CURLE_OK) {
     error = curl_easy_strerror(rc);
     curl_easy_cleanup(s.easy);
@@ -302,6 +342,7 @@ HttpResponse Finish(State& s, CURLcode result, std::string redirectError = {}) {
     r.ok = true;
     r.body = std::move(s.body);
   }
+  r.headers = std::move(s.responseHeaders);
   s.body.clear();
   return r;
 }
@@ -405,11 +446,18 @@ bool HttpClient::IsNonPublicAddress(std::string_view ip) {
 }
 
 HttpRequest HttpClient::Get(const std::string& url, Callback done, Prepare prepare) {
+  return Send(HttpCall{.url = url}, std::move(done), std::move(prepare));
+}
+
+HttpRequest HttpClient::Send(HttpCall call, Callback done, Prepare prepare) {
+  const std::string url = call.url;
   auto state = std::make_shared<State>();
   state->done = std::move(done);
   state->prepare = std::move(prepare);
   state->client = shared_;
-  state->url = url;
+  state->url = std::move(call.url);
+  state->requestHeaders = std::move(call.headers);
+  state->postBody = std::move(call.postBody);
   state->options = options_;
   if (!IsAllowedUrl(url)) {
     PostFailure(scene_, state, shared_, "refused address (only http and https): " + url);

@@ -2,6 +2,7 @@
 //
 //   engine::HttpClient http(scene, {.totalTimeoutSeconds = 20});
 //   engine::HttpRequest req = http.Get(url, [](engine::HttpResponse r) { ... });
+//   http.Send({.url = url, .headers = {"If-None-Match: \"x\""}}, done);  // headers, or a POST
 //
 // Only http and https addresses are fetched, the body is capped in size and the transfer in
 // time. A redirect is followed only to the host of the address asked for or to a host listed
@@ -17,7 +18,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -40,11 +43,21 @@ struct HttpOptions {
   std::vector<std::string> redirectHosts = {};
 };
 
+// One request: a GET, or a POST when `postBody` is set.
+struct HttpCall {
+  std::string url;
+  std::vector<std::string> headers = {};  // "Name: value" lines sent with the request
+  std::optional<std::string> postBody = {};
+};
+
 struct HttpResponse {
   bool ok = false;  // transfer completed with a 2xx status
   long status = 0;  // HTTP status, 0 when no response arrived
   std::vector<uint8_t> body;
   std::string error;  // why it failed, for the log; empty when ok
+  // Headers of the last response received (names in lower case, values trimmed); kept on a
+  // failed status too, so a 304 can be told from a 500.
+  std::map<std::string, std::string> headers;
 };
 
 // The caller's handle on one request. Movable; destroying it cancels the request.
@@ -87,6 +100,8 @@ class HttpClient {
   // Starts a GET of `url`. An address that is not http or https fails without any network
   // use (its callback still comes through the scene, like every other completion).
   HttpRequest Get(const std::string& url, Callback done, Prepare prepare = {});
+  // The same for a request with headers or a body.
+  HttpRequest Send(HttpCall call, Callback done, Prepare prepare = {});
 
   const HttpOptions& options() const { return options_; }
   // Requests this client is done with: answered, failed, refused, or dropped after a cancel.

@@ -40,6 +40,7 @@ Paths ResolvePaths(const std::string& dataDirOverride, const EnvLookup& envIn) {
   }
   p.stateDir = XdgBase(env, "XDG_STATE_HOME", ".local/state") / kAppFolder;
   p.logFile = p.stateDir / "hexaya.log";
+  p.cacheDir = XdgBase(env, "XDG_CACHE_HOME", ".cache") / kAppFolder;
   return p;
 }
 

@@ -15,6 +15,7 @@ struct Paths {
   std::filesystem::path dataDir;   // $XDG_DATA_HOME/hexaya, ~/.local/share/hexaya, or given
   std::filesystem::path stateDir;  // $XDG_STATE_HOME/hexaya or ~/.local/state/hexaya
   std::filesystem::path logFile;   // stateDir/hexaya.log
+  std::filesystem::path cacheDir;  // $XDG_CACHE_HOME/hexaya or ~/.cache/hexaya
 };
 
 // Reads environment variables; returns null for an unset one.

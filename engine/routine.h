@@ -39,11 +39,11 @@ class Routine {
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
       std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-        auto parent = h.promise().parent;
-        if (parent) {
-          parent.promise().child = {};
-          parent.promise().wait = Wait::None;
-          return parent;
+        auto waiting = h.promise().parent;
+        if (waiting) {
+          waiting.promise().child = {};
+          waiting.promise().wait = Wait::None;
+          return waiting;
         }
         return std::noop_coroutine();
       }

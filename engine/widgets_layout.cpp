@@ -132,4 +132,13 @@ void LayoutGroup::Run(bool place) {
   }
 }
 
+void AspectRatioFitter::Layout() {
+  if (!enabled() || aspectRatio <= 0) return;
+  const Vec2 size = gameObject().Size();
+  if (aspectMode == AspectMode::WidthControlsHeight)
+    gameObject().rect.sizeDelta.y = size.x / aspectRatio;
+  else if (aspectMode == AspectMode::HeightControlsWidth)
+    gameObject().rect.sizeDelta.x = size.y * aspectRatio;
+}
+
 }  // namespace engine

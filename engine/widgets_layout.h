@@ -82,4 +82,16 @@ class VerticalLayout : public LayoutGroup {
 // Measures every fitting group below o (children before parents), then places top-down.
 void RebuildLayoutTree(SceneObject& o);
 
+// Keeps the rectangle's proportions (width / height = aspectRatio) by setting its height from
+// its width, or its width from its height, before every draw. Needs fixed (not stretched)
+// anchors along the side it sets.
+class AspectRatioFitter : public Component {
+ public:
+  enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth };
+  AspectMode aspectMode = AspectMode::WidthControlsHeight;
+  float aspectRatio = 1;
+
+  void Layout() override;
+};
+
 }  // namespace engine

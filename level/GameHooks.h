@@ -12,6 +12,7 @@
 
 #include "board/BoardHost.h"
 #include "engine/audio.h"
+#include "services/AnalyticsEvents.h"
 
 namespace board {
 class TesselContainer;
@@ -20,31 +21,9 @@ class TesselObj;
 
 namespace level {
 
-// Which help was used, as reported.
-enum class HelpUseKind : int32_t {
-  ProgramHelp = 0,
-  LetterHelp = 1,
-  WordHelp = 2,
-  Reshuffel = 3,
-  None = 4
-};
-
-// The text sent for a help kind; empty for None or a value outside the enumeration.
-inline const char* HelpUseKindString(HelpUseKind kind) {
-  switch (kind) {
-    case HelpUseKind::ProgramHelp:
-      return "program help";
-    case HelpUseKind::LetterHelp:
-      return "letter help";
-    case HelpUseKind::WordHelp:
-      return "word help";
-    case HelpUseKind::Reshuffel:
-      return "reshuffel";
-    case HelpUseKind::None:
-      break;
-  }
-  return "";
-}
+// Which help was used, as reported, and its text.
+using services::HelpUseKind;
+using services::HelpUseKindString;
 
 // Level start and end events and help uses (AnalyticsHelper).
 class LevelAnalytics {

@@ -455,7 +455,8 @@ void GameManager::WinAfterDelay() {
 
 void GameManager::ClickNextPartBut() {
   if (!currentLevelData) return;
-  SetUpGame(currentLevelData->ID, false, true);
+  // The next part of a daily challenge is still the daily challenge.
+  SetUpGame(currentLevelData->ID, dailyChallengeMode_, true);
 }
 
 // -------------------------------------------------------- Header, sura start, visibility

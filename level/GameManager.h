@@ -172,6 +172,8 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   void UseDataInGame(player::DataInGame& data) { dataInGame_ = &data; }
   content::LevelData* GetCurrentLevelData() const { return currentLevelData.get(); }
   bool DailyChallengeMode() const override { return dailyChallengeMode_; }
+  // The daily level is over (won and rewarded, or left): saving goes on as usual.
+  void EndDailyChallenge() { dailyChallengeMode_ = false; }
   bool randomLevels() const override { return dataInGame_->randomLevels; }
   int diffLevel() const override { return dataInGame_->diffLevel; }
   void updateCurrentAya(const std::string& id) override;

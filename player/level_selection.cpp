@@ -128,13 +128,29 @@ std::string LevelSelection::randomAya() {
   return list[static_cast<size_t>(random_.Range(0, static_cast<int>(list.size())))];
 }
 
-void LevelSelection::PlayGameLastLevel(bool fromList) {
-  if (requireNetworkToPlay && !network_.IsReachable()) {
-    host_.ShowPopup(kInternetPopup);
-    host_.HideAfterWait(kInternetPopup);
+bool LevelSelection::NetworkLetsPlay() {
+  if (!requireNetworkToPlay || network_.IsReachable()) return true;
+  host_.ShowPopup(kInternetPopup);
+  host_.HideAfterWait(kInternetPopup);
+  host_.ShowScreen(kMenuScreen);
+  return false;
+}
+
+void LevelSelection::PlayDailyChallenge(const std::string& level) {
+  if (level.empty() || !NetworkLetsPlay()) return;
+  host_.SetUpGame(level, true, false);
+  if (!host_.LevelIsPlayable()) {
+    engine::Log::Error("daily challenge " + level + " not played: its content is damaged");
+    host_.TellLevelSkipped(level);
     host_.ShowScreen(kMenuScreen);
     return;
   }
+  host_.DisablePlayButton();
+  host_.ShowScreen(kGameScreen);
+}
+
+void LevelSelection::PlayGameLastLevel(bool fromList) {
+  if (!NetworkLetsPlay()) return;
   DataInGame& data = host_.GetDataInGame();
   if (!data.motivationMessageParams) data.motivationMessageParams.emplace();
   auto& motivation = *data.motivationMessageParams;

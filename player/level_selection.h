@@ -72,6 +72,9 @@ class LevelSelection {
   // sequential play moves past it (past its whole group) without counting an advance or
   // booking anything, and the menu comes back.
   void PlayGameLastLevel(bool fromList);
+  // Starts `level` as a daily challenge and shows the game screen, with the same network and
+  // damaged-content rules; the reading position and the motivation count are left alone.
+  void PlayDailyChallenge(const std::string& level);
   // A level id drawn uniformly from the range's list; the current id when the list is empty.
   std::string randomAya();
   // Makes `cu` the current level id; lastAllowed follows when cu is higher (as numbers).
@@ -90,6 +93,8 @@ class LevelSelection {
   }
 
  private:
+  // True when a level may start; otherwise the player is told and the menu comes back.
+  bool NetworkLetsPlay();
   // The level after the aya `id` in sequential play, wrapping at the end of the range.
   std::string NextAfter(const std::string& id) const;
   void SkipDamagedLevel(const std::string& level, bool fromList);

@@ -36,6 +36,14 @@ class MenuHost {
   virtual int32_t numberAchievementComplete() { return 0; }
   // Shows a screen by id unless it is current already (the achievements button).
   virtual void ShowScreen(const std::string& /*id*/) {}
+
+  // ---- daily rewards ----
+  // Starts today's daily challenge on the game screen.
+  virtual void PlayDailyChallenge() {}
+  // Whether today's challenge was won already.
+  virtual bool DailyChallengeDoneToday() const { return false; }
+  // The menu has shown (the daily gift may be offered now).
+  virtual void MenuShown() {}
 };
 
 }  // namespace screens

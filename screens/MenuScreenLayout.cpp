@@ -1,9 +1,11 @@
-// The authored form of the main menu on the 1080 x 1920 canvas: the crescent counter under the
-// header, an emblem of letter hexagons spelling the first revealed word, the play button and
-// the achievements button with its badge.
+// The authored form of the main menu on the 1080 x 1920 canvas: the crescent and gold counters
+// under the header, an emblem of letter hexagons spelling the first revealed word, the play
+// button, the daily challenge button and the achievements button with its badge.
 #include <cmath>
 #include <string>
 
+#include "player/daily_challenge.h"
+#include "screens/GoldBalance.h"
 #include "screens/HilalIcon.h"
 #include "screens/MenuScreenObj.h"
 #include "screens/ScreensLook.h"
@@ -15,7 +17,11 @@ using engine::SceneObject;
 using engine::Vec2;
 
 constexpr unsigned kBadge = 0xd9482b;
+constexpr unsigned kPill = 0x153c35;  // darker green behind the counters
 constexpr unsigned kSecondary = 0x3c6f86;
+constexpr unsigned kDaily = look::kGold;  // the gold of rewards, under dark ink
+// What the daily button shows until today's challenge is won.
+constexpr int32_t kDailyReward = player::DailyChallenge::GOLD_REWARD_DAILY_CHALLENGE;
 
 // One hexagon of the emblem with a letter on it.
 void AddLetterCell(SceneObject* parent, const std::string& name, Vec2 position, float side,
@@ -55,29 +61,53 @@ MenuScreenObj* BuildMenuScreen(SceneObject* parent, MenuHost* host) {
   screen->host = host;
   engine::Ref<MenuScreenObj> ref(screen);
 
-  // The crescent counter, under the header lines at the top right.
+  // The crescent counter, under the header lines at the top right, and the gold beside it.
   screen->hilalsText = AddHilalCounter(root, "hilalsCounter", {330, 120}, {330, 700});
   screen->ShowHilals(0);
+  screen->goldBalance = BuildGoldPill(root, "goldCounter", {330, 120}, {-30, 700}, kPill, 58);
 
   BuildEmblem(root);
   look::AddLabel(root, "subtitle", {960, 90}, {0, -220}, 52, look::kCard,
                  "رحلة مع آيات القرآن الكريم");
 
-  engine::Button* play = look::AddTextButton(root, "playButton", {640, 170}, {0, -470},
+  engine::Button* play = look::AddTextButton(root, "playButton", {640, 170}, {0, -400},
                                              look::kAccent, "تابع القراءة", 64);
   play->onClick.AddListener([ref] {
     if (MenuScreenObj* s = ref.get()) s->OnEventPlay();
   });
   screen->playButton = play;
 
-  engine::Button* achievements = look::AddTextButton(root, "achievementsButton", {520, 130},
-                                                     {0, -680}, kSecondary, "الإنجازات", 48);
+  // Today's challenge: its reward until it is won, then a done mark.
+  engine::Button* daily =
+      look::AddTextButton(root, "dailyButton", {640, 130}, {0, -590}, kDaily, "التحدي اليومي", 44);
+  daily->gameObject().FindChild("label")->rect.anchoredPosition.x = 100;
+  daily->onClick.AddListener([ref] {
+    if (MenuScreenObj* s = ref.get()) s->OnEventDailyChallenge();
+  });
+  screen->dailyButton = daily;
+  SceneObject* reward =
+      look::AddObject(&daily->gameObject(), "dailyRewardMark", {180, 80}, {-222, 0});
+  look::AddShape(reward, kPill, engine::Image::Shape::RoundedRectangle, 40, false);
+  AddCoinIcon(reward, "coin", 52, {62, 0});
+  engine::TextBox* amount = look::AddLabel(reward, "amount", {120, 70}, {-28, 0}, 40, look::kGold);
+  amount->direction = engine::TextDirection::Ltr;
+  amount->text = "+" + std::to_string(kDailyReward);
+  screen->dailyRewardMark = reward;
+  SceneObject* done = look::AddObject(&daily->gameObject(), "dailyDoneMark", {170, 80}, {-210, 0});
+  look::AddShape(done, look::kGold, engine::Image::Shape::RoundedRectangle, 40, false);
+  look::AddLabel(done, "text", {160, 70}, {0, 0}, 38, look::kInk, "تمّ");
+  done->SetActive(false);
+  screen->dailyDoneMark = done;
+
+  // The achievements share their row with the market button the store adds at its left.
+  engine::Button* achievements = look::AddTextButton(root, "achievementsButton", {440, 130},
+                                                     {230, -770}, kSecondary, "الإنجازات", 48);
   achievements->onClick.AddListener([ref] {
     MenuScreenObj* s = ref.get();
     if (s && s->host) s->host->ShowScreen(MenuScreenObj::kAchievementScreen);
   });
   SceneObject* badge =
-      look::AddObject(&achievements->gameObject(), "notifAchievementObj", {76, 76}, {-240, 50});
+      look::AddObject(&achievements->gameObject(), "notifAchievementObj", {76, 76}, {-200, 50});
   look::AddShape(badge, kBadge, engine::Image::Shape::Circle, 0, false);
   screen->notifAchievementObj = badge;
   screen->inforAchievement =

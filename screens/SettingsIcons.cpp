@@ -137,6 +137,19 @@ bool Rate(P p) {
   return Polygon(p, star);
 }
 
+// A shopping bag: the body and the handle over it.
+bool Market(P p) {
+  if (Box(p, 0.20f, 0.38f, 0.80f, 0.86f)) return true;
+  const float d = Length(p.x - 0.5f, p.y - 0.38f);
+  return p.y <= 0.38f && d >= 0.12f && d <= 0.19f;
+}
+
+// A person: the head and the shoulders.
+bool Maker(P p) {
+  if (Circle(p, 0.5f, 0.32f, 0.16f)) return true;
+  return p.y <= 0.86f && p.y >= 0.54f && Circle(p, 0.5f, 0.92f, 0.38f);
+}
+
 std::function<bool(P)> ShapeOf(SettingsIcon icon) {
   switch (icon) {
     case SettingsIcon::Gear:
@@ -157,6 +170,10 @@ std::function<bool(P)> ShapeOf(SettingsIcon icon) {
       return Share;
     case SettingsIcon::Rate:
       return Rate;
+    case SettingsIcon::Market:
+      return Market;
+    case SettingsIcon::Maker:
+      return Maker;
   }
   return Gear;
 }

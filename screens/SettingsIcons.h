@@ -6,7 +6,19 @@
 
 namespace screens {
 
-enum class SettingsIcon { Gear, Music, Sound, SuraList, About, Help, Settings, Share, Rate };
+enum class SettingsIcon {
+  Gear,
+  Music,
+  Sound,
+  SuraList,
+  About,
+  Help,
+  Settings,
+  Share,
+  Rate,
+  Market,
+  Maker
+};
 
 // A sizePx x sizePx picture of the icon; with crossed, a slash runs across it (the muted look).
 // Every caller asking for the same one gets the same picture (not to be painted over).

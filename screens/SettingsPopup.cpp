@@ -149,6 +149,11 @@ void SettingPopup::OnEventDorerUvazar() { ShowScreen("dorerUvazar"); }
 void SettingPopup::OnEventHelp() { ShowScreen("help"); }
 void SettingPopup::OnEventSettings() { ShowScreen("settings"); }
 
+void SettingPopup::OnEventMarket() {
+  if (openShop) openShop();
+  FoldIn();
+}
+
 ShareHelper* SettingPopup::Share() {
   if (ShareHelper* h = shareHelper.get()) return h;
   return scene().Find<ShareHelper>();
@@ -200,11 +205,14 @@ const Entry kEntries[] = {
     {"sound", "المؤثرات", SettingsIcon::Sound, &SettingPopup::OnEventSound},
     {"chapter", "السور", SettingsIcon::SuraList, &SettingPopup::OnEventChapter},
     {"about", "عن اللعبة", SettingsIcon::About, &SettingPopup::OnEventAbout},
+    {"dorerUvazar", "من نحن", SettingsIcon::Maker, &SettingPopup::OnEventDorerUvazar},
     {"help", "المساعدة", SettingsIcon::Help, &SettingPopup::OnEventHelp},
     {"settings", "الإعدادات", SettingsIcon::Settings, &SettingPopup::OnEventSettings},
+    {"market", "المتجر", SettingsIcon::Market, &SettingPopup::OnEventMarket},
     {"share", "مشاركة", SettingsIcon::Share, &SettingPopup::ShareBut},
     {"rate", "قيّمنا", SettingsIcon::Rate, &SettingPopup::OnEventRate},
 };
+constexpr int kPerRow = 5;
 
 engine::Image* AddSprite(engine::SceneObject* parent, const char* name, engine::Vec2 size,
                          engine::TexturePtr sprite, engine::Color color) {
@@ -249,10 +257,10 @@ SettingColumn BuildSettingColumn(SettingPopup& popup, engine::SceneObject* paren
 
   for (size_t k = 0; k < std::size(kEntries); ++k) {
     const Entry& e = kEntries[k];
-    const int col = static_cast<int>(k % 4), row = static_cast<int>(k / 4);
+    const int col = static_cast<int>(k % kPerRow), row = static_cast<int>(k / kPerRow);
     engine::SceneObject* cell = container->AddChild(e.name);
-    cell->rect.sizeDelta = {230, 196};
-    cell->rect.anchoredPosition = {375.0f - 250.0f * col, row == 0 ? 105.0f : -105.0f};
+    cell->rect.sizeDelta = {188, 196};
+    cell->rect.anchoredPosition = {400.0f - 200.0f * col, row == 0 ? 105.0f : -105.0f};
     auto* back = cell->AddComponent<engine::Image>();
     back->shape = engine::Image::Shape::RoundedRectangle;
     back->cornerRadius = 32;
@@ -274,10 +282,10 @@ SettingColumn BuildSettingColumn(SettingPopup& popup, engine::SceneObject* paren
     if (e.icon == SettingsIcon::Sound) popup.soundIcons.push_back(icon);
 
     engine::SceneObject* label = cell->AddChild("label");
-    label->rect.sizeDelta = {226, 58};
+    label->rect.sizeDelta = {186, 58};
     label->rect.anchoredPosition = {0, -56};
     auto* text = label->AddComponent<engine::TextBox>();
-    text->fontSize = 34;
+    text->fontSize = 29;
     text->color = kInk;
     text->alignment = engine::TextAlign::Center;
     text->wrapping = false;

@@ -1,6 +1,6 @@
 // The settings column behind the gear: music and sound switches, the sura list, the about
-// page, help, the settings screen, share and rate. It folds out of the top bar when the gear
-// is pressed and back in on the next press or after sharing.
+// page, about the maker, help, the settings screen, the market, share and rate. It folds out of the
+// top bar when the gear is pressed and back in on the next press or after sharing.
 //
 // Sections: SettingPopup · builder.
 //
@@ -63,6 +63,8 @@ class SettingPopup : public ScreenObjFrameWork::SingletonComponent<SettingPopup>
   // The app's store page, opened for rating; empty while the game has none (the rate buttons
   // are then hidden).
   std::string storeAddress;
+  // GameManager.OpenShop, for the market button; nothing when unset.
+  std::function<void()> openShop;
 
   // Every icon shows the stored switches; every column is put back closed; the rate buttons
   // follow the store address.
@@ -84,6 +86,8 @@ class SettingPopup : public ScreenObjFrameWork::SingletonComponent<SettingPopup>
   void ShareBut();
   // Opens the store page; one that cannot be opened is told to the player.
   void OnEventRate();
+  // The market, then the column folds in.
+  void OnEventMarket();
 
  protected:
   void Start() override;
@@ -105,7 +109,8 @@ class SettingPopup : public ScreenObjFrameWork::SingletonComponent<SettingPopup>
 struct SettingColumn {
   engine::Ref<engine::Button> gear;
   engine::Ref<engine::SceneObject> container;
-  // The eight buttons in the order music, sound, sura list, about, help, settings, share, rate.
+  // The ten buttons in the order music, sound, sura list, about, about the maker, help,
+  // settings, market, share, rate.
   std::vector<engine::Ref<engine::Button>> buttons;
 };
 

@@ -16,20 +16,6 @@ namespace screens {
 using ScreenObjFrameWork::Timer;
 using ScreenObjFrameWork::UIAnimation;
 
-// ---------------------------------------------------------------------------- Share places
-
-const char* ShareAppWhereString(ShareAppWhere where) {
-  switch (where) {
-    case ShareAppWhere::Settings:
-      return "settings";
-    case ShareAppWhere::LevelEnd:
-      return "level end";
-    case ShareAppWhere::Motivation:
-      return "motivation";
-  }
-  return "";
-}
-
 // ----------------------------------------------------------------------------------- Links
 
 AppLinks ParseAppLinks(std::string_view json, const std::string& source) {

@@ -17,15 +17,15 @@
 #include "engine/routine.h"
 #include "engine/share.h"
 #include "engine/textbox.h"
+#include "services/AnalyticsEvents.h"
 #include "services/InitialData.h"
 #include "ui/singleton_component.h"
 
 namespace screens {
 
-// Where the player shared from (reported with the share event).
-enum class ShareAppWhere { Settings = 0, LevelEnd = 1, Motivation = 2 };
-// "settings", "level end", "motivation".
-const char* ShareAppWhereString(ShareAppWhere where);
+// Where the player shared from (reported with the share event) and its text.
+using services::ShareAppWhere;
+using services::ShareAppWhereString;
 
 // The game's addresses. Empty when the settings file lacks one.
 struct AppLinks {

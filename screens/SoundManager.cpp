@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "engine/json_number.h"
@@ -68,6 +69,8 @@ constexpr double kMinSeconds = 0.001;
 constexpr double kMaxConnectSeconds = 300;
 constexpr double kMaxTransferSeconds = 3600;
 constexpr size_t kMaxClipBytes = size_t(64) << 20;  // a quarter hour at the highest bitrate
+constexpr size_t kMinCacheBytes = size_t(1) << 20;
+constexpr size_t kMaxCacheBytes = size_t(20) << 30;
 
 }  // namespace
 
@@ -158,6 +161,7 @@ SoundConfig ParseSoundConfig(std::string_view json, const std::string& source) {
       ReadNumber(r, "timeoutSeconds", rs.http.totalTimeoutSeconds, kMinSeconds, kMaxTransferSeconds,
                  source);
       ReadNumber(r, "maxClipBytes", rs.http.maxBodyBytes, size_t(1), kMaxClipBytes, source);
+      ReadNumber(r, "cacheMaxBytes", rs.cacheMaxBytes, kMinCacheBytes, kMaxCacheBytes, source);
       if (r.contains("redirectHosts")) {
         const auto& hosts = r["redirectHosts"];
         std::vector<std::string> list;
@@ -204,6 +208,9 @@ void SoundManager::Awake() {
   soundSource = audio_.CreateSource("soundSource");
   audioSource = audio_.CreateSource("audioSource");
   http_ = std::make_unique<engine::HttpClient>(scene(), config_.recitation.http);
+  if (!config_.recitation.cacheDir.empty())
+    cache_ = std::make_shared<engine::FileCache>(config_.recitation.cacheDir,
+                                                 config_.recitation.cacheMaxBytes);
 
   // A missing or broken file is logged by the loader; its effect stays silent.
   auto load = [&](const std::string& path) {
@@ -229,6 +236,8 @@ void SoundManager::Start() {
 
 void SoundManager::OnDestroy() {
   CancelDownload();
+  for (auto& read : cacheReads_) read.wait();
+  cacheReads_.clear();
   if (audioSource) audioSource->Stop();
   if (musicSource) musicSource->Stop();
 }
@@ -268,6 +277,21 @@ std::string SoundManager::RecitationAddress(const std::string& levelId) const {
   return config_.recitation.baseAddress + levelId + ".ogg";
 }
 
+std::string SoundManager::CacheName(const std::string& url) {
+  uint32_t hash = 2166136261u;  // FNV-1a: stable across runs and builds
+  for (unsigned char c : url) hash = (hash ^ c) * 16777619u;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string tag;
+  for (int shift = 28; shift >= 0; shift -= 4) tag += kHex[(hash >> shift) & 0xf];
+  std::string base = ClipNameOf(url);
+  if (!engine::FileCache::IsEntryName(base)) base = "clip";
+  return base + "-" + tag + ".ogg";
+}
+
+bool SoundManager::IsRecitationCached(const std::string& levelId) const {
+  return cache_ && IsLevelId(levelId) && cache_->Contains(CacheName(RecitationAddress(levelId)));
+}
+
 void SoundManager::LoadAyatSequence(std::vector<std::string> ids) {
   ayatSequence = std::move(ids);
   loadingSound = true;
@@ -288,6 +312,36 @@ void SoundManager::LoadAyaSound() {
 }
 
 engine::Routine SoundManager::GetAudioClip(std::string url) {
+  const std::string entry = CacheName(url);
+  engine::Audio* audio = &audio_;  // outlives this component and so the client's worker
+  if (cache_ && cache_->Contains(entry)) {
+    // Reading and decoding a clip takes longer than a frame: done on a thread of its own.
+    std::erase_if(cacheReads_, [](const auto& f) {
+      return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    std::shared_future<engine::AudioClipPtr> read =
+        std::async(std::launch::async, [cache = cache_, audio, entry, name = ClipNameOf(url)] {
+          std::optional<std::string> bytes = cache->Read(entry);
+          if (!bytes) return engine::AudioClipPtr();
+          engine::AudioClipPtr clip =
+              audio->LoadClipFromMemory(std::vector<uint8_t>(bytes->begin(), bytes->end()), name);
+          if (!clip) cache->Remove(entry);  // broken: the next listen downloads it again
+          return clip;
+        }).share();
+    cacheReads_.push_back(read);
+    co_await engine::WaitUntil{
+        [&] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }};
+    if (engine::AudioClipPtr clip = read.get()) {
+      myClip = std::move(clip);
+      audioSource->clip = myClip;
+      audioSource->loop = false;
+      audioSource->Play();
+      loadingSound = false;
+      co_return;
+    }
+    Warn("the kept recitation " + entry + " is unusable; downloading it again");
+  }
+
   // Declared before the request, so the request is released first when the routine ends or
   // is stopped; its callback can then no longer run.
   bool completed = false;
@@ -295,21 +349,30 @@ engine::Routine SoundManager::GetAudioClip(std::string url) {
   // Decoding a recitation takes tens of milliseconds per minute of audio, so it is done on the
   // download worker; the slot is shared because a cancelled decode may still finish there.
   auto decoded = std::make_shared<engine::AudioClipPtr>();
-  engine::Audio* audio = &audio_;  // outlives this component and so the client's worker
   engine::HttpRequest request = http_->Get(
       url,
       [&](engine::HttpResponse r) {
         response = std::move(r);
         completed = true;
       },
-      [decoded, audio, name = ClipNameOf(url)](const engine::HttpResponse& r) {
+      [decoded, audio, cache = cache_, entry,
+       name = ClipNameOf(url)](const engine::HttpResponse& r) {
         *decoded = audio->LoadClipFromMemory(r.body, name);
+        // Only a clip that plays is kept; the write stays on the worker, off the frame.
+        std::string error;
+        if (*decoded && cache &&
+            !cache->Store(
+                entry,
+                std::string_view(reinterpret_cast<const char*>(r.body.data()), r.body.size()),
+                &error))
+          Warn("recitation " + entry + " not kept for offline listening: " + error);
       });
   co_await engine::WaitUntil{[&] { return completed; }};
   request = {};
 
   if (!response.ok) {
     Warn("recitation " + url + " failed: " + response.error);
+    if (response.status == 0 && onNetworkFailure) onNetworkFailure();
     co_return;  // loadingSound stays set: nothing was played
   }
   if (!*decoded) {

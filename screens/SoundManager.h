@@ -7,15 +7,20 @@
 // The recitation address is the archive's base address, the six-digit level id and ".ogg";
 // the clip is downloaded and decoded in memory on the HTTP client's worker and played, on the
 // main thread, on its own player. Only the newest request counts: starting another one or
-// StopAyaSound cancels a download in flight, so a late answer never plays.
+// StopAyaSound cancels a download in flight, so a late answer never plays. A clip downloaded
+// once is kept in the recitation cache (written on the worker) and played from there next
+// time, read and decoded off the main thread, with or without a network.
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/file_cache.h"
 #include "engine/http.h"
 #include "engine/resources.h"
 #include "level/GameHooks.h"
@@ -47,6 +52,9 @@ struct RecitationSettings {
                            .totalTimeoutSeconds = 60,
                            .maxBodyBytes = 16u << 20,
                            .redirectHosts = {"*.archive.org"}};
+  // Where downloaded clips are kept for offline listening; empty: not kept.
+  std::filesystem::path cacheDir;
+  std::size_t cacheMaxBytes = 200'000'000;  // least recently used clips go beyond this
 };
 
 // The authored sound settings: clip files are resource paths with extension under assetsRoot.
@@ -88,6 +96,8 @@ class SoundManager : public ScreenObjFrameWork::SingletonComponent<SoundManager>
   // The saved state whose muteSound / muteMusic apply; set when the scene is built. Without
   // it nothing is muted.
   const player::DataInGame* dataInGame = nullptr;
+  // Told when a recitation could not be had for want of a network (no answer at all).
+  std::function<void()> onNetworkFailure;
 
   // Applies both mute switches (end of start-up).
   void Setup();
@@ -111,6 +121,13 @@ class SoundManager : public ScreenObjFrameWork::SingletonComponent<SoundManager>
   const RecitationSettings& recitation() const { return config_.recitation; }
   // The address of the recitation of one level id.
   std::string RecitationAddress(const std::string& levelId) const;
+  // Whether the recitation of a level id is in the cache (it plays without a network).
+  bool IsRecitationCached(const std::string& levelId) const;
+  // The cache entry of an address: its last segment and a hash of the whole address, so that
+  // another archive never answers from this one's clips.
+  static std::string CacheName(const std::string& url);
+  // Null when clips are not kept.
+  engine::FileCache* recitationCache() const { return cache_.get(); }
   engine::AudioClipPtr musicClip() const { return musicClip_; }
   // The client of the recitation downloads (null before the component is created).
   const engine::HttpClient* http() const { return http_.get(); }
@@ -128,6 +145,10 @@ class SoundManager : public ScreenObjFrameWork::SingletonComponent<SoundManager>
   engine::Audio& audio_;
   SoundConfig config_;
   engine::AudioClipPtr musicClip_;
+  std::shared_ptr<engine::FileCache> cache_;  // shared with the download worker
+  // Clips being read from the cache; waited for when this component goes, so that no read
+  // outlives the audio it decodes with.
+  std::vector<std::shared_future<engine::AudioClipPtr>> cacheReads_;
   std::unique_ptr<engine::HttpClient> http_;
   engine::RoutineId download_ = 0;
 };

@@ -52,6 +52,17 @@ class WinHost {
   virtual void SoundPlayOneShot(const std::string& nameSound) = 0;
   // Shows a screen by id unless it is current already.
   virtual void ShowScreen(const std::string& id) = 0;
+
+  // ---- daily challenge and achievements ----
+  // Whether a daily win now earns the day's reward (today's is not taken yet).
+  virtual bool DailyRewardDue() const { return false; }
+  // The gold of a day's first daily win.
+  virtual int32_t DailyRewardGold() const { return 0; }
+  // The daily level is over: its mode ends so that what follows is written; with `credit`
+  // the day is stamped and its reward credited in one write.
+  virtual void EndDailyChallenge(bool /*credit*/) {}
+  // A win was booked (the goals count it).
+  virtual void OnLevelWon(bool /*daily*/) {}
 };
 
 }  // namespace screens

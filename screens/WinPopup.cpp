@@ -88,7 +88,10 @@ void WinPopup::OnShowing(const PopUpFrameWork::PopupData& inData) {
   if (auto* o = dailyWinObj.get()) o->SetActive(daily);
   if (auto* o = normalWinObj.get()) o->SetActive(!daily);
   // A daily panel left with its buttons off by an earlier reward takes a new one again.
-  if (daily) VisibleButtonDaily(true);
+  if (daily) {
+    VisibleButtonDaily(true);
+    ShowDailyReward();
+  }
 
   const int32_t before = host->GetDataInGame().hilals;
   SetNumberText(oldHilals.get(), std::to_string(before));
@@ -116,6 +119,7 @@ void WinPopup::OnShowing(const PopUpFrameWork::PopupData& inData) {
   animateRoutine_ = StartRoutine(animate(letters));
 
   host->SaveData(kSaveCaller);
+  host->OnLevelWon(daily);
   // Over the popup the message would hide the count-up and the player's next step.
   motivationWaits_ = true;
 
@@ -215,6 +219,21 @@ void WinPopup::VisibleButtonDaily(bool visible) {
 void WinPopup::OnEarnx2Reward() { EarnDaily(true); }
 void WinPopup::OnEarnReward() { EarnDaily(false); }
 
+void WinPopup::ShowDailyReward() {
+  dailyRewardDue_ = host && host->DailyRewardDue();
+  const int32_t gold = host ? host->DailyRewardGold() : 0;
+  if (engine::TextBox* t = dailyRewardText.get())
+    engine::SetArabicText(*t, dailyRewardDue_ ? kDailyRewardLine : kDailyDoneLine);
+  if (engine::SceneObject* o = dailyRewardAmount.get()) o->SetActive(dailyRewardDue_);
+  if (engine::TextBox* t = dailyRewardGold.get()) SetNumberText(t, "+" + std::to_string(gold));
+  // No advertising service doubles the reward here.
+  if (engine::Button* b = btn_x2Reward.get()) b->gameObject().SetActive(false);
+  if (engine::Button* b = btn_noTks.get())
+    if (engine::SceneObject* label = b->gameObject().FindChild("label"))
+      if (auto* box = label->GetComponent<engine::TextBox>())
+        engine::SetArabicText(*box, dailyRewardDue_ ? kDailyCollect : kDailyBackToMenu);
+}
+
 void WinPopup::EarnDaily(bool doubled) {
   VisibleButtonDaily(false);
   engine::Ref<WinPopup> self(this);
@@ -224,6 +243,8 @@ void WinPopup::EarnDaily(bool doubled) {
     if (p->host) p->host->ShowScreen(kMenuScreen);
     p->Hide(false);
   });
+  if (host) host->EndDailyChallenge(dailyRewardDue_);
+  dailyRewardDue_ = false;
   SaveDataDaily();
   if (onDailyReward) onDailyReward(doubled);
 }

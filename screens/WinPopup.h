@@ -30,6 +30,10 @@ class WinPopup : public PopUpFrameWork::Popup {
   static constexpr const char* kMenuScreen = "menu";
   static constexpr const char* kSoundCompleteLevel = "complete_level";
   static constexpr const char* kSaveCaller = "notDef";
+  static constexpr const char* kDailyRewardLine = "ربحت تحدي اليوم، وهذه مكافأتك";
+  static constexpr const char* kDailyDoneLine = "ربحت تحدي اليوم من قبل، فلا مكافأة أخرى حتى الغد";
+  static constexpr const char* kDailyCollect = "اجمع المكافأة";
+  static constexpr const char* kDailyBackToMenu = "عد إلى القائمة";
 
   // Timing of the counting animation and of the daily buttons, seconds.
   static constexpr float kScaleSeconds = 0.3f;
@@ -51,6 +55,9 @@ class WinPopup : public PopUpFrameWork::Popup {
   engine::Ref<engine::SceneObject> rewardPoint;
   engine::Ref<engine::SceneObject> x2RewardPoint;
   engine::Ref<engine::SceneObject> noTksPoint;
+  // The day's reward on the daily panel: its coin and amount, shown while it is due.
+  engine::Ref<engine::SceneObject> dailyRewardAmount;
+  engine::Ref<engine::TextBox> dailyRewardGold;
   // The buttons of the normal panel (bound by the builder).
   engine::Ref<engine::Button> nextLevelButton;
   engine::Ref<engine::Button> shareButton;
@@ -63,8 +70,8 @@ class WinPopup : public PopUpFrameWork::Popup {
   engine::Ref<ShareHelper> shareHelper;
   // Today, for the daily-challenge date.
   player::Clock clock = player::SystemLocalNow;
-  // Called after a daily button was pressed (true: the double reward); the daily reward
-  // itself is not defined yet, so nothing is credited here.
+  // Called after a daily button was pressed (true: the double reward, whose button stays
+  // hidden without an advertising service).
   std::function<void(bool doubled)> onDailyReward;
   // Called by the listen button with the ayat ids of the level just won; the app hands them to
   // the recitation player. Unset, the button does nothing.
@@ -84,8 +91,9 @@ class WinPopup : public PopUpFrameWork::Popup {
   void ShareBut();
   // The listen button: the recitation of the level just won, through onListen.
   void ListenBut();
-  // The two daily buttons (identical in effect): both buttons off, the daily date booked, and
-  // half a second later the menu with the popup closed.
+  // The two daily buttons (identical in effect): both buttons off, the daily level ended with
+  // the day's reward when it is due, the daily date booked, and half a second later the menu
+  // with the popup closed.
   void OnEarnx2Reward();
   void OnEarnReward();
   // Both daily buttons interactable or not.
@@ -103,17 +111,22 @@ class WinPopup : public PopUpFrameWork::Popup {
   engine::Routine animate(int32_t toAddHilals);
   // Whether the counting animation is still running.
   bool animating() const { return animating_; }
+  // Whether the daily panel shown offers the day's reward.
+  bool dailyRewardDue() const { return dailyRewardDue_; }
 
  protected:
   void OnDisable() override;
 
  private:
   void EarnDaily(bool doubled);
+  // The daily panel's reward line, amount and buttons for the win just booked.
+  void ShowDailyReward();
   ShareHelper* Share();
 
   engine::RoutineId animateRoutine_ = 0;
   bool animating_ = false;
   bool motivationWaits_ = false;  // a win was booked since the popup last closed
+  bool dailyRewardDue_ = false;   // the daily panel shown offers the day's reward
 };
 
 // Builds the popup on an object stretched over parent (the popups' holder on a portrait

@@ -3,6 +3,7 @@
 // canvas. The daily panel shares the card and replaces the normal one after a daily level.
 #include <string>
 
+#include "screens/GoldBalance.h"
 #include "screens/HilalIcon.h"
 #include "screens/ScreensLook.h"
 #include "screens/SettingsIcons.h"
@@ -19,7 +20,6 @@ using engine::Vec2;
 constexpr unsigned kCountColour = 0xb5841c;      // the listen button's gold
 constexpr unsigned kCrescentOnCream = 0x8f6410;  // the crescent's gold, 3:1 on the pale card
 constexpr unsigned kShareColour = 0x3c6f86;
-constexpr unsigned kDeclineColour = 0x9a8f78;
 
 // The two wide buttons leave the card's left side to the round listen button.
 constexpr float kWideButtonWidth = 560;
@@ -101,35 +101,45 @@ void BuildDailyPanel(SceneObject* card, WinPopup* popup) {
   engine::Ref<WinPopup> ref(popup);
 
   look::AddLabel(panel, "title", {840, 150}, {0, 470}, 104, look::kAccent, "تحدي اليوم");
-  popup->dailyRewardText = look::AddLabel(panel, "dailyRewardText", {840, 80}, {0, 320}, 48,
-                                          look::kInk, "أكملت تحدي اليوم");
+  popup->dailyRewardText = look::AddLabel(panel, "dailyRewardText", {800, 130}, {0, 320}, 40,
+                                          look::kInk, WinPopup::kDailyRewardLine);
+  popup->dailyRewardText->wrapping = true;
 
-  SceneObject* slider = look::AddObject(panel, "progressSliderObj", {720, 44}, {0, 170});
+  SceneObject* slider = look::AddObject(panel, "progressSliderObj", {720, 44}, {0, 200});
   look::AddShape(slider, look::kPale, engine::Image::Shape::RoundedRectangle, 22, false);
   popup->progressSliderObj = slider;
   SceneObject* fill = look::AddObject(slider, "progressSlider", {720, 44}, {0, 0});
   popup->progressSlider =
       look::AddShape(fill, look::kGold, engine::Image::Shape::RoundedRectangle, 22, false);
   popup->progressText =
-      look::AddLabel(panel, "progressText", {300, 60}, {0, 100}, 36, look::kCaption);
+      look::AddLabel(panel, "progressText", {300, 60}, {0, 140}, 36, look::kCaption);
   popup->progressText->text = "1/1";
   popup->rewardPoint = look::AddObject(panel, "rewardPoint", {10, 10}, {0, 10});
 
-  engine::Button* x2 = look::AddTextButton(panel, "btn_x2Reward", {640, 140}, {0, -120},
+  // The day's reward: a coin and its amount.
+  SceneObject* amount = look::AddObject(panel, "dailyRewardAmount", {520, 200}, {0, 0});
+  look::AddShape(amount, look::kPale, engine::Image::Shape::RoundedRectangle, 40, false);
+  AddCoinIcon(amount, "coin", 130, {150, 0});
+  popup->dailyRewardGold = AddCount(amount, "dailyRewardGold", {300, 150}, 100, kCountColour);
+  popup->dailyRewardGold->rect().anchoredPosition = {-70, 0};
+  popup->dailyRewardAmount = amount;
+
+  engine::Button* x2 = look::AddTextButton(panel, "btn_x2Reward", {640, 140}, {0, -200},
                                            look::kAccent, "ضاعف المكافأة", 52);
   x2->onClick.AddListener([ref] {
     if (WinPopup* p = ref.get()) p->OnEarnx2Reward();
   });
+  x2->gameObject().SetActive(false);
   popup->btn_x2Reward = x2;
-  popup->x2RewardPoint = look::AddObject(panel, "x2RewardPoint", {10, 10}, {0, -120});
+  popup->x2RewardPoint = look::AddObject(panel, "x2RewardPoint", {10, 10}, {0, -200});
 
-  engine::Button* no = look::AddTextButton(panel, "btn_noTks", {640, 120}, {0, -290},
-                                           kDeclineColour, "لا، شكراً", 46);
-  no->onClick.AddListener([ref] {
+  engine::Button* collect = look::AddTextButton(panel, "btn_noTks", {640, 140}, {0, -250},
+                                                look::kAccent, WinPopup::kDailyCollect, 52);
+  collect->onClick.AddListener([ref] {
     if (WinPopup* p = ref.get()) p->OnEarnReward();
   });
-  popup->btn_noTks = no;
-  popup->noTksPoint = look::AddObject(panel, "noTksPoint", {10, 10}, {0, -290});
+  popup->btn_noTks = collect;
+  popup->noTksPoint = look::AddObject(panel, "noTksPoint", {10, 10}, {0, -250});
   panel->SetActive(false);
 }
 

@@ -6,12 +6,12 @@ cd "$(dirname "$0")/.."
 declare -A below=(
   [engine]=""
   [content]="engine"
-  [ui]="engine content" [player]="engine content" [services]="engine content"
+  [ui]="engine content" [player]="engine content" [services]="engine content player"
   [board]="engine content ui player services"
   [level]="engine content ui player services board"
   [boosters]="engine content ui player services board level"
   [screens]="engine content ui player services board level"
-  [store]="engine content ui player services board level"
+  [store]="engine content ui player services board level screens"
   [app]="engine content ui player services board level boosters screens store"
 )
 bad=0

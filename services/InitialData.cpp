@@ -169,6 +169,18 @@ InitialData ReadDocument(const Json& doc) {
   ReadString(doc, "defaultGroupId", root, data.defaultGroupId);
   ReadInt(doc, "helpToolsDelay", root, data.helpToolsDelay);
   ReadBool(doc, "requireNetworkToPlay", root, data.requireNetworkToPlay);
+  if (const Json* packs = ReadArray(doc, "coinPacks", root)) {
+    for (size_t i = 0; i < packs->size(); ++i) {
+      const Json& p = (*packs)[i];
+      std::string packPath = Index("coinPacks", i);
+      if (!p.is_object()) Fail(packPath, "an object", p);
+      CoinPack pack;
+      ReadString(p, "id", packPath, pack.id);
+      ReadInt(p, "coins", packPath, pack.coins);
+      data.coinPacks.push_back(std::move(pack));
+    }
+  }
+  ReadString(doc, "supportAddress", root, data.supportAddress);
   return data;
 }
 

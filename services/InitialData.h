@@ -1,6 +1,6 @@
 // The configuration document read at start ("initialParameters"): store packages, versions for
-// the update check, motivation message settings, the share message, the booster delay and
-// whether play needs a network.
+// the update check, motivation message settings, the share message, the booster delay,
+// whether play needs a network, the shop's coin packs and the support address.
 //
 // JSON keys are the field names. Absent or null strings read as none, unknown keys are ignored,
 // absent lists read empty. A value of the wrong type makes the whole document invalid, with the
@@ -69,6 +69,14 @@ struct PackagesGroup {
   bool operator==(const PackagesGroup&) const = default;
 };
 
+// A pack of the shop: the store product and the coins it gives.
+struct CoinPack {
+  std::optional<std::string> id;
+  int32_t coins = 0;
+
+  bool operator==(const CoinPack&) const = default;
+};
+
 struct ShareMessage {
   LocalizedString message;
   LocalizedString subject;
@@ -88,6 +96,11 @@ struct InitialData {
   // Whether a level may start only with a network (all verse content is local, so by default
   // play needs none).
   bool requireNetworkToPlay = false;
+  // The shop's coin packs, in the order they are offered.
+  std::vector<CoinPack> coinPacks;
+  // A web page where the game can be supported; the store screens offer it when nothing can be
+  // bought on this machine. None: no such button.
+  std::optional<std::string> supportAddress;
 
   bool operator==(const InitialData&) const = default;
 };

@@ -110,4 +110,9 @@ namespace automation_request {
 Verdict Run(std::string_view input);
 }
 
+// The stored goals list: merged with the authored goals, counted into, claimed, written back.
+namespace achievements_list {
+Verdict Run(std::string_view input);
+}
+
 }  // namespace hexaya_fuzz

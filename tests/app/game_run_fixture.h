@@ -18,13 +18,20 @@
 #include "engine/network.h"
 #include "engine/scene.h"
 #include "level/GameManager.h"
+#include "player/visits.h"
 
 namespace app_test {
 
 struct GameRun {
-  // `ops`, when given, is what the saved state's files are written through.
-  explicit GameRun(const std::filesystem::path& dir, engine::FileOps* ops = nullptr)
-      : store(dir / "prefs.json", ops), session({dir, &store, &audio, &network, ops}) {
+  // `ops`, when given, is what the saved state's files are written through; `clock` gives the
+  // dates of the run (the device's when unset). The store is the desktop's (none) unless
+  // `purchases` makes another.
+  explicit GameRun(const std::filesystem::path& dir, engine::FileOps* ops = nullptr,
+                   player::Clock clock = {}, ::store::PurchaseServiceFactory purchases = {},
+                   hexaya::ServicesSetup services = {})
+      : store(dir / "prefs.json", ops),
+        session({dir, &store, &audio, &network, ops, std::move(clock), std::move(purchases),
+                 std::move(services)}) {
     scene = std::make_unique<engine::Scene>();
     scene->random().Seed(11);
     std::string error;
@@ -73,6 +80,16 @@ class GameRunTest : public ::testing::Test {
 
   std::unique_ptr<GameRun> Start(engine::FileOps* ops = nullptr) {
     return std::make_unique<GameRun>(dir, ops);
+  }
+  std::unique_ptr<GameRun> Start(player::Clock clock) {
+    return std::make_unique<GameRun>(dir, nullptr, std::move(clock));
+  }
+  std::unique_ptr<GameRun> StartWithStore(::store::PurchaseServiceFactory purchases) {
+    return std::make_unique<GameRun>(dir, nullptr, player::Clock{}, std::move(purchases));
+  }
+  std::unique_ptr<GameRun> Start(hexaya::ServicesSetup services, engine::FileOps* ops = nullptr) {
+    return std::make_unique<GameRun>(dir, ops, player::Clock{}, ::store::PurchaseServiceFactory{},
+                                     std::move(services));
   }
 
   std::filesystem::path dir;

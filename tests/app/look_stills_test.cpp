@@ -25,6 +25,7 @@
 #include "screens/LevelsScreenObj.h"
 #include "screens/MenuScreenObj.h"
 #include "screens/SettingsPopup.h"
+#include "screens/VidudidMessage.h"
 #include "screens/WinPopup.h"
 #include "ui/popup.h"
 #include "ui/screen_obj.h"
@@ -258,7 +259,7 @@ TEST_F(LookStills, EveryScreenAsAPlayerSeesItWithTextsAndIconsInContrast) {
   // The about page: version, verse text source and licence, the fonts' licences.
   Screens().Show("about");
   Wait(1);
-  auto* about = static_cast<hexaya::InfoScreen*>(Screens().GetScreenById("about"));
+  auto* about = static_cast<screens::InformationScreen*>(Screens().GetScreenById("about"));
   auto* shaped = about->body->GetComponent<engine::ArabicShapedText>();
   const std::string aboutText = shaped ? shaped->fixedText : about->body->text;
   for (const char* part : {HEXAYA_VERSION, "quran-json", "CC BY-SA 4.0", "Amiri Quran", "Lemonada",

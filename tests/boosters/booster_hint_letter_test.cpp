@@ -96,27 +96,9 @@ TEST_F(HintLetter, AHintThatCannotBeGivenIsNeitherBoughtNorCounted) {
   EXPECT_EQ(sound.Count(boosters::kSoundHintUsed), 0);
 }
 
-TEST_F(HintLetter, APurchaseThePolicyRefusesGivesNothing) {
-  // Gold is never taken for a help; a policy can still make a purchase depend on it.
-  manager->guidedHelp.purchasePolicy = [this](int32_t value) { return data().gold >= value; };
-  StartAndEnable("002002", 3);
-  data().boosterWordHintTile = 0;
-  data().gold = 10;  // the hint letter costs 11
-  Press(BoosterType::WORD_HINT_TILE);
-  EXPECT_EQ(HintsShown(), 0);
-  EXPECT_EQ(data().boosterWordHintTile, 0);
-  EXPECT_TRUE(helpAnalytics.helps.empty());
-  EXPECT_FALSE(gm()->CanBuy(11));
-
-  data().gold = 11;
-  EXPECT_TRUE(gm()->CanBuy(11));
-  Press(BoosterType::WORD_HINT_TILE);
-  EXPECT_EQ(HintsShown(), 1);
-  EXPECT_EQ(data().boosterWordHintTile, 0);
-  EXPECT_EQ(data().gold, 11);
-}
-
-TEST_F(HintLetter, WithoutAPolicyEveryPurchaseMayGoAhead) {
+// The game's gold pays for helps (tests/app/rewards_gold_test.cpp); a board without one gives
+// them free.
+TEST_F(HintLetter, WithoutAGoldBalanceEveryPurchaseMayGoAhead) {
   data().gold = 0;
   for (int32_t value : {0, 1, 1000}) EXPECT_TRUE(gm()->CanBuy(value)) << value;
 }

@@ -340,4 +340,34 @@ TEST_F(HttpClientTest, ADownloadedOggClipDecodesInMemoryAndPlays) {
   EXPECT_TRUE(log.Contains("broken"));
 }
 
+TEST_F(HttpClientTest, SendsHeadersAndABodyAndKeepsTheHeadersOfTheAnswer) {
+  server.Reply("/post", 201, "made", "ETag: \"abc\"\r\nX-Mixed-Case:  value \r\n");
+  HttpClient http(scene, quick);
+  std::optional<HttpResponse> got;
+  HttpRequest req = http.Send(
+      {.url = server.Url("/post"), .headers = {"X-Test: 1", "Expect:"}, .postBody = "{\"a\":1}"},
+      [&](HttpResponse r) { got = std::move(r); });
+  ASSERT_TRUE(PumpUntil(scene, [&] { return got.has_value(); }));
+  EXPECT_TRUE(got->ok) << got->error;
+  EXPECT_EQ(got->headers["etag"], "\"abc\"");
+  EXPECT_EQ(got->headers["x-mixed-case"], "value");
+  const TestHttpServer::Seen seen = server.LastRequest("/post");
+  EXPECT_EQ(seen.head.substr(0, 5), "POST ");
+  EXPECT_EQ(seen.Header("X-Test"), "1");
+  EXPECT_EQ(seen.body, "{\"a\":1}");
+}
+
+TEST_F(HttpClientTest, AFailedStatusStillCarriesItsHeaders) {
+  server.Tagged("/doc", "\"v1\"", "body");
+  HttpClient http(scene, quick);
+  std::optional<HttpResponse> got;
+  HttpRequest req = http.Send({.url = server.Url("/doc"), .headers = {"If-None-Match: \"v1\""}},
+                              [&](HttpResponse r) { got = std::move(r); });
+  ASSERT_TRUE(PumpUntil(scene, [&] { return got.has_value(); }));
+  EXPECT_FALSE(got->ok);
+  EXPECT_EQ(got->status, 304);
+  EXPECT_EQ(got->headers["etag"], "\"v1\"");
+  EXPECT_TRUE(got->body.empty());
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // A small HTTP/1.1 server on 127.0.0.1 for the network tests: each route answers one way
-// (a fixed reply, no reply until the client hangs up, an endless body, or a reply held back
-// until the test releases it). One thread per connection; every wait ends when the server
-// stops, so no test can hang on it.
+// (a fixed reply, no reply until the client hangs up, an endless body, a reply held back
+// until the test releases it, or a reply that honours If-None-Match). The last request of each
+// path (headers and body) is kept for the test to read. One thread per connection; every wait ends
+// when the server stops, so no test can hang on it.
 #pragma once
 
 #include <arpa/inet.h>
@@ -11,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -30,6 +32,27 @@ class TestHttpServer {
     Silent,     // reads the request and never answers; waits for the client to hang up
     Endless,    // 200 and a body that never ends (declared huge, or undeclared)
     HeldReply,  // Reply, sent only once Release(path) is called
+    Tagged,     // 304 when If-None-Match names the route's ETag, else 200 with the ETag
+  };
+
+  // What a client sent.
+  struct Seen {
+    std::string head;  // request line and headers
+    std::string body;  // the body a Content-Length announced
+    // The value of a header (name compared without case), empty when absent.
+    std::string Header(const std::string& name) const {
+      auto lower = [](std::string t) {
+        for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+      };
+      const std::string h = lower(head), key = "\r\n" + lower(name) + ":";
+      size_t at = h.find(key);
+      if (at == std::string::npos) return {};
+      size_t from = at + key.size(), end = head.find("\r\n", from);
+      std::string v = head.substr(from, end - from);
+      while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+      return v;
+    }
   };
 
   TestHttpServer() {
@@ -84,6 +107,14 @@ class TestHttpServer {
   }
   void HeldReply(const std::string& path, int status, std::string body) {
     Set(path, {Kind::HeldReply, status, std::move(body), {}, false});
+  }
+  void Tagged(const std::string& path, std::string etag, std::string body) {
+    Set(path, {Kind::Tagged, 200, std::move(body), "ETag: " + etag + "\r\n", false});
+  }
+  // The last request for path.
+  Seen LastRequest(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return last_[path];
   }
   void Release(const std::string& path) {
     {
@@ -172,6 +203,8 @@ class TestHttpServer {
         return "OK";
       case 302:
         return "Found";
+      case 304:
+        return "Not Modified";
       case 404:
         return "Not Found";
       default:
@@ -209,12 +242,33 @@ class TestHttpServer {
     // "GET /path HTTP/1.1"
     size_t sp1 = request.find(' '), sp2 = request.find(' ', sp1 + 1);
     const std::string path = request.substr(sp1 + 1, sp2 - sp1 - 1);
+    Seen seen;
+    const size_t headEnd = request.find("\r\n\r\n") + 4;
+    seen.head = request.substr(0, headEnd);
+    seen.body = request.substr(headEnd);
+    const std::string length = seen.Header("Content-Length");
+    const size_t want = length.empty() ? 0 : size_t(std::stoul(length));
+    while (seen.body.size() < want) {
+      if (!WaitReadable(fd)) return;
+      ssize_t n = recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) return;
+      seen.body.append(buf, size_t(n));
+    }
     Route route{Kind::Reply, 404, "no such route", {}, false};
     {
       std::lock_guard lock(mutex_);
       if (auto it = routes_.find(path); it != routes_.end()) route = it->second;
+      last_[path] = seen;
     }
     Note(requests_, path);
+    if (route.kind == Kind::Tagged) {
+      route.kind = Kind::Reply;
+      const std::string etag = route.headers.substr(6, route.headers.size() - 8);
+      if (seen.Header("If-None-Match") == etag) {
+        route.status = 304;
+        route.body.clear();
+      }
+    }
 
     switch (route.kind) {
       case Kind::HeldReply: {
@@ -235,6 +289,8 @@ class TestHttpServer {
         }
         return;
       }
+      case Kind::Tagged:
+        return;
       case Kind::Silent: {
         // The client's hang-up makes the socket readable with nothing to read.
         while (WaitReadable(fd)) {
@@ -275,6 +331,7 @@ class TestHttpServer {
   std::vector<std::thread> connections_;
   std::map<std::string, Route> routes_;
   std::map<std::string, bool> released_;
+  std::map<std::string, Seen> last_;
   std::map<std::string, int> requests_, hangUps_, answered_;
 };
 

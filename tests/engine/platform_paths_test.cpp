@@ -35,6 +35,7 @@ TEST(PathsTest, FollowsTheXdgFoldersWithTheirFallbacks) {
        }) {
     Paths p = ResolvePaths("", Env(c.env));
     EXPECT_EQ(p.dataDir, c.data);
+    EXPECT_EQ(p.cacheDir, "/home/p/.cache/hexaya");
     EXPECT_EQ(p.stateDir, c.state);
     EXPECT_EQ(p.logFile, std::filesystem::path(c.state) / "hexaya.log");
   }
@@ -44,6 +45,8 @@ TEST(PathsTest, AGivenDataFolderWinsAndIsMadeAbsolute) {
   Paths p = ResolvePaths("/srv/save", Env({{"HOME", "/h"}, {"XDG_DATA_HOME", "/d"}}));
   EXPECT_EQ(p.dataDir, "/srv/save");
   EXPECT_EQ(p.stateDir, "/h/.local/state/hexaya");  // the log stays in the state folder
+  EXPECT_EQ(ResolvePaths("", Env({{"HOME", "/h"}, {"XDG_CACHE_HOME", "/c"}})).cacheDir,
+            "/c/hexaya");
   Paths rel = ResolvePaths("save", Env({{"HOME", "/h"}}));
   EXPECT_TRUE(rel.dataDir.is_absolute());
   EXPECT_EQ(rel.dataDir.filename(), "save");

@@ -44,6 +44,7 @@ const std::map<std::string, Entry>& Targets() {
       {"http_answer", &hexaya_fuzz::http_answer::Run},
       {"recitation_clip", &hexaya_fuzz::recitation_clip::Run},
       {"automation_request", &hexaya_fuzz::automation_request::Run},
+      {"achievements_list", &hexaya_fuzz::achievements_list::Run},
   };
   return targets;
 }

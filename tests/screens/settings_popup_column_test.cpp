@@ -108,8 +108,8 @@ TEST_F(SettingsPopupTest, TheAboutTheMakerActionOpensItsScreen) {
   EXPECT_EQ(screensManager->CurrentScreenId(), "dorerUvazar");
 }
 
-TEST_F(SettingsPopupTest, ThereAreEightButtonsInOneColumnPerGear) {
-  EXPECT_EQ(column.buttons.size(), 8u);
+TEST_F(SettingsPopupTest, ThereAreTenButtonsInOneColumnPerGear) {
+  EXPECT_EQ(column.buttons.size(), 10u);
   EXPECT_EQ(popup->buttonsSettingContainer.size(), 1u);
   EXPECT_EQ(popup->settingIcons.size(), 1u);
   EXPECT_EQ(popup->musicIcons.size(), 1u);

@@ -7,6 +7,7 @@
 
 #include "content/level_data.h"
 #include "engine/log.h"
+#include "engine/rtl_text.h"
 #include "win_fixture.h"
 
 namespace win_test {
@@ -20,7 +21,7 @@ TEST_F(WinFixture, BooksInOrderAndCreditsOneCrescentPerLetter) {
   ShowWin();
 
   EXPECT_EQ(game.log, (Log{"sound complete_level", "addAyaProgress 1:2", "GetNextLevel",
-                           "UpdateHilals 20", "SaveData notDef"}));
+                           "UpdateHilals 20", "SaveData notDef", "OnLevelWon normal"}));
   EXPECT_TRUE(level->levelCompleted);
   EXPECT_EQ(game.data.hilals, 120);
   // The state written after the credit holds it.
@@ -96,9 +97,45 @@ TEST_F(WinFixture, ADailyLevelShowsTheDailyPanelAndBooksNothingInTheDatabase) {
   EXPECT_FALSE(level->levelCompleted);
   // The position step is asked for (the game leaves it alone in a daily challenge).
   EXPECT_EQ(game.Count("GetNextLevel"), 1);
-  EXPECT_TRUE(popup->btn_x2Reward->interactable);
+  EXPECT_FALSE(popup->btn_x2Reward->gameObject().activeSelf());
   EXPECT_TRUE(popup->btn_noTks->interactable);
+  EXPECT_EQ(game.Count("OnLevelWon daily"), 1);
 }
+
+// The daily panel says whether this win earns the day's reward, and its button ends the daily
+// level with the reward only then.
+struct DailyRewardCase {
+  bool due;
+  const char* line;
+  bool amountShown;
+  const char* ended;
+};
+
+class DailyReward : public WinFixture, public ::testing::WithParamInterface<DailyRewardCase> {};
+
+TEST_P(DailyReward, ThePanelTellsAndTheButtonCreditsOnlyAFirstWin) {
+  const DailyRewardCase& c = GetParam();
+  PlayLevel("001002");
+  game.daily = true;
+  game.rewardDue = c.due;
+  ShowWin();
+  EXPECT_EQ(popup->dailyRewardAmount->activeSelf(), c.amountShown);
+  EXPECT_EQ(popup->dailyRewardGold->text, "+60");
+  auto* line = popup->dailyRewardText->GetComponent<engine::ArabicShapedText>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->fixedText, c.line);
+  popup->OnEarnReward();
+  EXPECT_EQ(game.Count(c.ended), 1);
+  EXPECT_EQ(game.Count("EndDailyChallenge"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstAndSecondWin, DailyReward,
+    ::testing::Values(DailyRewardCase{true, screens::WinPopup::kDailyRewardLine, true,
+                                      "EndDailyChallenge credit"},
+                      DailyRewardCase{false, screens::WinPopup::kDailyDoneLine, false,
+                                      "EndDailyChallenge nothing"}),
+    [](const auto& c) { return c.param.due ? "FirstWinOfTheDay" : "SecondWinSameDay"; });
 
 TEST_F(WinFixture, WithoutALevelRecordNothingIsBookedAndTheGameGoesOn) {
   engine::Log::Capture capture;

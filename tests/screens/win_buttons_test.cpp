@@ -2,6 +2,7 @@
 // by closing the popup, the next-level and share buttons, and the two daily buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,8 +118,9 @@ TEST_F(WinButtons, ShareSharesFromTheEndOfALevel) {
   EXPECT_TRUE(popup->isShowing);
 }
 
-// Both daily buttons do the same: off at once, the date booked at once, the menu after half a
-// second; only the flag handed to the hook differs.
+// Both daily buttons do the same: off at once, the level ended with its reward, the date booked
+// at once, the menu after half a second; only the flag handed to the hook differs. The double
+// button stays hidden (no advertising service), so its handler is called as its press would.
 class DailyButtons : public WinButtons, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(DailyButtons, BookTheDateThenLeaveForTheMenu) {
@@ -132,7 +134,11 @@ TEST_P(DailyButtons, BookTheDateThenLeaveForTheMenu) {
   ShowWinSettled();
   game.log.clear();
 
-  Tap((doubled ? popup->btn_x2Reward : popup->btn_noTks)->gameObject());
+  EXPECT_FALSE(popup->btn_x2Reward->gameObject().activeSelf());
+  if (doubled)
+    popup->OnEarnx2Reward();
+  else
+    Tap(popup->btn_noTks->gameObject());
   EXPECT_FALSE(popup->btn_x2Reward->interactable);
   EXPECT_FALSE(popup->btn_noTks->interactable);
   EXPECT_EQ(game.data.dayChallenge, 7);
@@ -140,6 +146,10 @@ TEST_P(DailyButtons, BookTheDateThenLeaveForTheMenu) {
   EXPECT_EQ(game.data.yearChallenge, 2024);
   EXPECT_TRUE(level->wordsInLevel.empty());
   EXPECT_EQ(game.Count("SaveData notDef"), 1);
+  // The daily level ends with its reward before the date is written.
+  ASSERT_EQ(game.Count("EndDailyChallenge credit"), 1);
+  EXPECT_LT(std::find(game.log.begin(), game.log.end(), "EndDailyChallenge credit"),
+            std::find(game.log.begin(), game.log.end(), "SaveData notDef"));
   EXPECT_EQ(rewards, std::vector<bool>{doubled});
   // Not yet gone: the menu comes with the popup's close.
   EXPECT_EQ(game.Count("ShowScreen"), 0);

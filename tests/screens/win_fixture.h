@@ -34,6 +34,7 @@ class FakeGame : public screens::WinHost, public content::LevelHost {
   std::vector<int32_t> hilalsAtSave;  // the crescents each SaveData saw
   bool daily = false;
   bool canShowMotivation = true;
+  bool rewardDue = true;  // today's daily reward not taken yet
   content::LevelData* level = nullptr;
 
   // WinHost
@@ -59,6 +60,14 @@ class FakeGame : public screens::WinHost, public content::LevelHost {
   void ShowMotivation() override { log.push_back("ShowMotivation"); }
   void SoundPlayOneShot(const std::string& id) override { log.push_back("sound " + id); }
   void ShowScreen(const std::string& id) override { log.push_back("ShowScreen " + id); }
+  bool DailyRewardDue() const override { return rewardDue; }
+  int32_t DailyRewardGold() const override { return 60; }
+  void EndDailyChallenge(bool credit) override {
+    log.push_back(std::string("EndDailyChallenge ") + (credit ? "credit" : "nothing"));
+  }
+  void OnLevelWon(bool isDaily) override {
+    log.push_back(std::string("OnLevelWon ") + (isDaily ? "daily" : "normal"));
+  }
 
   // LevelHost (the record's view of the game)
   bool makeLevelPosition() const override { return false; }

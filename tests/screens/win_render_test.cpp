@@ -79,19 +79,16 @@ TEST_F(WinRender, MidwayTheOldCountAndThePlusShow) {
   EXPECT_GT(inked, 3);
 }
 
-TEST_F(WinRender, TheDailyPanelDrawsItsTwoButtons) {
+TEST_F(WinRender, TheDailyPanelDrawsTheCollectButtonAlone) {
   BuildGameBehind();
   PlayLevel("001002");
   game.daily = true;
   ShowWin();
   win_menu_shot::Shot shot = win_menu_shot::Render(scene, "win_daily", 60);
   ASSERT_GT(shot.pixels.width, 0);
-  for (const auto& [button, colour] : {std::pair{popup->btn_x2Reward, screens::look::kAccent},
-                                       std::pair{popup->btn_noTks, 0x9a8f78u}}) {
-    SCOPED_TRACE(button->gameObject().name());
-    EXPECT_TRUE(
-        Near(shot.At(Centre(button->gameObject()) + engine::Vec2{-290, 0}), Color::Hex(colour)));
-  }
+  EXPECT_TRUE(Near(shot.At(Centre(popup->btn_noTks->gameObject()) + engine::Vec2{-290, 0}),
+                   Color::Hex(screens::look::kAccent)));
+  EXPECT_FALSE(popup->btn_x2Reward->gameObject().activeInHierarchy());
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ constexpr const char* kFullDocument = R"({
   "textInTheStore": "store text",
   "defaultGroupId": "support",
   "helpToolsDelay": 7,
-  "requireNetworkToPlay": true
+  "requireNetworkToPlay": true,
+  "coinPacks": [{"id": "c.small", "coins": 100}, {"id": "c.large", "coins": 900}],
+  "supportAddress": "https://example.org/support"
 })";
 
 }  // namespace
@@ -54,6 +56,10 @@ TEST(InitialDataParse, ReadsEveryField) {
   EXPECT_EQ(d.defaultGroupId, "support");
   EXPECT_EQ(d.helpToolsDelay, 7);
   EXPECT_TRUE(d.requireNetworkToPlay);
+  ASSERT_EQ(d.coinPacks.size(), 2u);
+  EXPECT_EQ(d.coinPacks[1].id, "c.large");
+  EXPECT_EQ(d.coinPacks[1].coins, 900);
+  EXPECT_EQ(d.supportAddress, "https://example.org/support");
 }
 
 TEST(InitialDataParse, ShippedDefaultIsCompleteAndNeverAsksForAnUpdate) {
@@ -79,6 +85,9 @@ TEST(InitialDataParse, ShippedDefaultIsCompleteAndNeverAsksForAnUpdate) {
   }
   EXPECT_GT(d.helpToolsDelay.value_or(0), 0);
   EXPECT_FALSE(d.requireNetworkToPlay) << "the shipped game plays offline";
+  ASSERT_FALSE(d.coinPacks.empty());
+  for (const auto& p : d.coinPacks) EXPECT_TRUE(p.id && !p.id->empty() && p.coins > 0);
+  EXPECT_FALSE(d.supportAddress) << "no support page to send anyone to yet";
 }
 
 TEST(InitialDataParse, AbsentAndNullValuesReadAsNone) {
@@ -156,6 +165,9 @@ TEST(InitialDataParse, BadDocumentsAreRefusedWithTheReason) {
       {R"({"initialValues": {"motivatioMessage": {"showAfterLevels": [3, "5"]}}})",
        "initialValues.motivatioMessage.showAfterLevels[1]"},
       {R"({"shareMessage": {"subject": {"AR": false}}})", "shareMessage.subject.AR"},
+      {R"({"coinPacks": [{"id": "c", "coins": "100"}]})", "coinPacks[0].coins"},
+      {R"({"coinPacks": ["c"]})", "coinPacks[0]: expected an object"},
+      {R"({"supportAddress": 3})", "supportAddress: expected a string"},
   };
   for (const Case& c : cases) {
     auto r = ParseInitialData(c.text);
