@@ -15,7 +15,7 @@ PACKAGES = build-essential cmake pkg-config git \
   libharfbuzz-dev libfreetype-dev libfribidi-dev libfontconfig-dev \
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libvorbis-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  fonts-hosny-amiri fonts-noto-core fonts-lemonada \
+  fonts-hosny-amiri fonts-lemonada \
   xdg-utils desktop-file-utils appstream dpkg-dev \
   python3 xvfb xdotool clang-format \
   clang libclang-rt-14-dev

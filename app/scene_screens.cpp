@@ -173,6 +173,8 @@ MessagePopup BuildMessagePopup(SceneObject* parent, const std::string& name,
   out.text =
       look::AddLabel(card, "text", {820, 340}, {0, buttons ? 90.0f : 0.0f}, 50, look::kInk, text);
   out.text->wrapping = true;
+  // A message may carry a folder's path, which no line can break.
+  out.text->gameObject().AddComponent<look::ShrinkToFit>()->largest = 50;
   engine::Ref<PopUpFrameWork::Popup> ref(popup);
   if (buttons) {
     const bool two = !extraLabel.empty();

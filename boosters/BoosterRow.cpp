@@ -206,16 +206,19 @@ BoosterRow BuildBoosterRow(SceneObject& parent, BoosterManager& manager,
     });
     out.buttons[size_t(i)] = button;
 
-    Icon(*Child(*tile, "Icon", {100, 86}, {0, 40}), i);
-    SceneObject* captionObj = Child(*tile, "Caption", {BOOSTER_BUTTON_SIZE.x - 16, 46}, {0, -14});
-    engine::TextBox* caption = Text(*captionObj, kBoosterCaptions[size_t(i)], "ui", 34, kTileText);
+    // Top to bottom: the icon, the caption, the price, each clear of the next.
+    SceneObject* iconObj = Child(*tile, "Icon", {100, 86}, {0, 54});
+    iconObj->rect.localScale = {0.8f, 0.8f};
+    Icon(*iconObj, i);
+    SceneObject* captionObj = Child(*tile, "Caption", {BOOSTER_BUTTON_SIZE.x - 16, 44}, {0, -12});
+    engine::TextBox* caption = Text(*captionObj, kBoosterCaptions[size_t(i)], "ui", 32, kTileText);
     engine::SetArabicText(*caption, kBoosterCaptions[size_t(i)]);
 
-    SceneObject* pill = Child(*tile, "Price", {158, 50}, {0, -64});
-    Shape(*pill, Image::Shape::RoundedRectangle, kPill)->cornerRadius = 25;
+    SceneObject* pill = Child(*tile, "Price", {158, 44}, {0, -68});
+    Shape(*pill, Image::Shape::RoundedRectangle, kPill)->cornerRadius = 22;
     engine::TextBox* label =
-        Text(*Child(*pill, "Label", {100, 50}, {16, 0}), "", "ui", 32, kPillText);
-    Coin(*pill, {-46, 0}, 38);
+        Text(*Child(*pill, "Label", {100, 44}, {16, 0}), "", "ui", 30, kPillText);
+    Coin(*pill, {-46, 0}, 34);
 
     HintData record;
     record.boosterType = static_cast<BoosterType>(i + 1);

@@ -243,6 +243,8 @@ SolvedWordsManager* BuildVerseDisplay(SceneObject* parent, Vec2 size) {
   v->childForceExpandWidth = true;
   v->spacing = 8;
   v->padding.top = VERSE_PADDING;
+  // The lines are planned within the side margin; the column keeps the full text there too.
+  v->padding.left = v->padding.right = VERSE_SIDE_MARGIN / 2;
   return o->AddComponent<SolvedWordsManager>();
 }
 

@@ -80,4 +80,28 @@ void SetRtl(engine::TextBox& box, const std::string& text) {
   if (text.empty()) box.text.clear();
 }
 
+void ShrinkToFit::Update(float) {
+  auto* box = GetComponent<engine::TextBox>();
+  if (!box) return;
+  auto* shaped = GetComponent<engine::ArabicShapedText>();
+  const std::string& text = shaped ? shaped->fixedText : box->text;
+  if (text != text_) {
+    text_ = text;
+    box->fontSize = largest;
+    fitting_ = true;
+    return;
+  }
+  if (!fitting_) return;
+  // The shaping breaks the lines at the box's size: measure only what it made.
+  if (shaped && (shaped->OldText != shaped->fixedText || shaped->OldFontSize != box->fontSize))
+    return;
+  const engine::TextLayout& laid = box->layout();
+  const engine::Vec2 room = gameObject().Size();
+  if (box->fontSize > smallest &&
+      (laid.contentWidth > room.x + 0.5f || laid.height > room.y + 0.5f))
+    box->fontSize = std::max(smallest, box->fontSize - 2);
+  else
+    fitting_ = false;
+}
+
 }  // namespace screens::look

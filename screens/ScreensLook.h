@@ -49,4 +49,21 @@ engine::Button* AddTextButton(engine::SceneObject* parent, const std::string& na
 // Sets Arabic text through the interface face; an empty text also empties what the box shows.
 void SetRtl(engine::TextBox& box, const std::string& text);
 
+// Shrinks the font of the text box beside it, a step a frame once the text is shaped, until
+// its lines fit the box's width and height, down to `smallest`; a new text starts again from
+// `largest`. For messages that carry a word no line can break, such as a folder's path.
+class ShrinkToFit : public engine::Component {
+ public:
+  float largest = 50;
+  float smallest = 26;
+  bool Animating() const override { return fitting_; }
+
+ protected:
+  void Update(float dt) override;
+
+ private:
+  std::string text_;  // the text being fitted
+  bool fitting_ = false;
+};
+
 }  // namespace screens::look

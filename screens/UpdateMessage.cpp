@@ -4,12 +4,19 @@
 
 #include "engine/log.h"
 #include "engine/rtl_text.h"
+#include "screens/ScreensLook.h"
 
 namespace screens {
+
+namespace {
+constexpr float kButtonX = 200;  // the two buttons' distance from the middle
+}  // namespace
 
 void UpdateMessage::Setup(bool force) {
   forceUpdate = force;
   if (continueButton) continueButton->gameObject().SetActive(!force);
+  // Alone, the update button takes the middle; beside continue, the right.
+  if (updateButton) updateButton->gameObject().rect.anchoredPosition.x = force ? 0 : kButtonX;
   canAndroidBackClosePopup = !force;
   if (bodyTextBox)
     engine::SetArabicText(*bodyTextBox, force ? forcedUpdateText : optionalUpdateText);
@@ -49,7 +56,7 @@ engine::TextBox* AddLabel(engine::SceneObject* parent, const char* name, engine:
   o->rect.anchoredPosition = position;
   auto* box = o->AddComponent<engine::TextBox>();
   box->fontSize = fontSize;
-  box->color = engine::Color::Hex(0x1f3b34);
+  box->color = engine::Color::Hex(look::kInk);
   box->alignment = engine::TextAlign::Center;
   engine::SetArabicText(*box, text);
   return box;
@@ -67,7 +74,7 @@ engine::Button* AddButton(engine::SceneObject* parent, const char* name, engine:
   auto* button = o->AddComponent<engine::Button>();
   button->pressScale = 0.95f;
   engine::TextBox* text = AddLabel(o, "label", {320, 100}, {0, 0}, 44, label);
-  text->color = engine::Color::White();
+  text->color = engine::Color::Hex(look::LabelColourOn(colour));  // white fails on light faces
   text->raycastTarget = false;
   return button;
 }
@@ -85,13 +92,15 @@ UpdateMessage* BuildUpdateMessage(engine::SceneObject* parent) {
   auto* back = panel->AddComponent<engine::Image>();
   back->shape = engine::Image::Shape::RoundedRectangle;
   back->cornerRadius = 48;
-  back->color = engine::Color::Hex(0xf7f1e3);
+  back->color = engine::Color::Hex(look::kCard);
 
   AddLabel(panel, "title", {820, 110}, {0, 260}, 60, "تحديث جديد");
   engine::TextBox* body = AddLabel(panel, "body", {800, 300}, {0, 40}, 42, "");
 
-  engine::Button* update = AddButton(panel, "updateButton", {200, -250}, 0x2e7d5b, "تحديث");
-  engine::Button* cont = AddButton(panel, "continueButton", {-200, -250}, 0x8a8f8c, "متابعة");
+  engine::Button* update =
+      AddButton(panel, "updateButton", {kButtonX, -250}, look::kAccent, "تحديث");
+  engine::Button* cont =
+      AddButton(panel, "continueButton", {-kButtonX, -250}, look::kMuted, "متابعة");
 
   root->SetActive(false);
   auto* popup = root->AddComponent<UpdateMessage>();

@@ -55,10 +55,14 @@ InformationObjects BuildInformationScreen(SceneObject* parent, SceneObject* popu
   screen->id = InformationScreen::kScreenId;
   out.screen = screen;
   look::AddLabel(root, "title", {1000, 160}, {0, 620}, 84, look::kGold, "عن اللعبة");
-  SceneObject* card = look::AddObject(root, "card", {960, 760}, {0, 90});
+  SceneObject* card = look::AddObject(root, "card", {960, 860}, {0, 90});
   look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 48, false);
-  screen->body = look::AddLabel(card, "text", {880, 720}, {0, 0}, 37, look::kInk, kAboutText);
+  screen->body = look::AddLabel(card, "text", {880, 820}, {0, 0}, 37, look::kInk, kAboutText);
   screen->body->wrapping = true;
+  // The credits grow with the game: the text takes the size at which the card holds it all.
+  auto* fit = screen->body->gameObject().AddComponent<look::ShrinkToFit>();
+  fit->largest = 37;
+  fit->smallest = 28;
   out.open =
       look::AddTextButton(root, "source", {560, 130}, {0, -470}, look::kGold, "مصدر نص الآيات");
   out.back = look::AddTextButton(root, "back", {440, 130}, {0, -840}, look::kAccent, "رجوع");

@@ -19,12 +19,14 @@
 #include "level/GameManager.h"
 #include "level/GameScreenBuilder.h"
 #include "level/GameScreenLayout.h"
+#include "level/LevelBot.h"
 #include "level/SolvedWordsManager.h"
 #include "level/VerseTemplates.h"
 #include "screens/LevelsScreenItems.h"
 #include "screens/LevelsScreenObj.h"
 #include "screens/MenuScreenObj.h"
 #include "screens/SettingsPopup.h"
+#include "screens/UpdateMessage.h"
 #include "screens/VidudidMessage.h"
 #include "screens/WinPopup.h"
 #include "ui/popup.h"
@@ -173,6 +175,17 @@ TEST_F(LookStills, EveryScreenAsAPlayerSeesItWithTextsAndIconsInContrast) {
   Figures("2_255");
   EXPECT_GE(Verse().plan.fontSize, level::VERSE_FONT_SIZE);
   EXPECT_GE(VerseArea().Size().y + 0.5f, Verse().ContentHeight());
+  // Its first part solved: the next-part button over the empty board.
+  SceneObject* nextPart = run->game().nextPartBt.get();
+  ASSERT_NE(nextPart, nullptr);
+  for (int layer = 0; layer < 8 && !nextPart->activeSelf(); ++layer) {
+    for (const auto& path : level::LevelBot::OpenWordPaths(
+             *run->game().tesselContainerManager->GetCurrentTesselLayer()))
+      run->driver->bot().Trace(path);
+    Wait(3);
+  }
+  ASSERT_TRUE(nextPart->activeSelf());
+  Still("game_next_part_002255", ScreenRoots());
   ToMenu();
 
   // ---- a joined group: the aya-end sign with its number between the ayat ----
@@ -221,6 +234,14 @@ TEST_F(LookStills, EveryScreenAsAPlayerSeesItWithTextsAndIconsInContrast) {
             std::to_string(run->session.GetDataInGame().hilals));
   EXPECT_GT(run->session.GetDataInGame().hilals, 120);
   run->session.objects().popups->Hide("win");
+  Wait(1);
+  // Behind it, the whole of 2:282 in its box: inside the box's side margin, no line cut off.
+  Still("game_full_002282", ScreenRoots());
+  auto* full = Verse().gameObject().GetComponentInChildren<level::FullAya>();
+  ASSERT_NE(full, nullptr);
+  auto* fullBox = full->GetComponent<engine::TextBox>();
+  EXPECT_LE(fullBox->layout().contentWidth, VerseArea().Size().x - level::VERSE_SIDE_MARGIN + 1);
+  EXPECT_GE(VerseArea().Size().y + 0.5f, Verse().ContentHeight());
   ToMenu();
 
   // ---- the sura list, an aya grid with the ayat read marked, a short sura's grid ----
@@ -265,20 +286,37 @@ TEST_F(LookStills, EveryScreenAsAPlayerSeesItWithTextsAndIconsInContrast) {
   for (const char* part : {HEXAYA_VERSION, "quran-json", "CC BY-SA 4.0", "Amiri Quran", "Lemonada",
                            "SIL OFL 1.1", "MIT"})
     EXPECT_NE(aboutText.find(part), std::string::npos) << part;
+  // Its button opens where the verse text comes from.
+  run->driver->Tap(*about->gameObject().FindChild("source"));
+  Wait(1);
+  ASSERT_TRUE(run->driver->PopupShowing(screens::VidudidMessage::kPopupId));
+  Still("popup_verse_source", PopupRoots(screens::VidudidMessage::kPopupId));
+  run->session.objects().popups->Hide(screens::VidudidMessage::kPopupId);
+  Wait(1);
 
   // ---- the message popups ----
   Screens().Show("menu");
   Wait(1);
-  for (const char* id : {"internet", "motivation"}) {
-    run->session.objects().popups->Show(id);
+  if (auto* box = run->session.objects().noticeText->GetComponent<engine::TextBox>())
+    engine::SetArabicText(*box,
+                          "لا تستطيع اللعبة الكتابة في \u200E/home/player/.local/share/hexaya\u200E"
+                          "، فلن يُحفظ تقدمك.");
+  for (const char* id : {"internet", "motivation", "notice", "update", "update_forced"}) {
+    std::string popup = id;
+    if (popup.rfind("update", 0) == 0) {
+      run->session.objects().update->Setup(popup == "update_forced");
+      popup = "update";
+    }
+    run->session.objects().popups->Show(popup);
     Wait(1);
-    Still(std::string("popup_") + id, PopupRoots(id));
-    run->session.objects().popups->Hide(id);
+    Still(std::string("popup_") + id, PopupRoots(popup));
+    run->session.objects().popups->Hide(popup);
     Wait(1);
   }
 
   EXPECT_GE(stills, 17);
   EXPECT_TRUE(report.failures().empty()) << report.Describe();
+  for (const std::string& overflow : report.overflows) ADD_FAILURE() << overflow;
 }
 
 }  // namespace

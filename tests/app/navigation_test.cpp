@@ -1,5 +1,11 @@
 // Getting around the built scene: every screen the settings column opens exists, the back key,
 // and the headless solver over a few levels.
+#include <chrono>
+#include <thread>
+
+#include "assets_copy.h"
+#include "engine/http_test_server.h"
+#include "engine/resources.h"
 #include "game_run_fixture.h"
 #include "screens/LevelsScreenObj.h"
 #include "screens/MenuScreenObj.h"
@@ -108,6 +114,35 @@ TEST_F(GameRunTest, ListeningWithoutANetworkSaysSo) {
   // The message goes by itself; the win popup is still there.
   run->driver->RunUntil([&] { return !run->driver->PopupShowing(hexaya::kInternetPopup); }, 5);
   EXPECT_FALSE(run->driver->PopupShowing(hexaya::kInternetPopup));
+  EXPECT_TRUE(win->isShowing);
+}
+
+// The machine has a network, but the archive cannot be reached (no route, no name service):
+// the download fails and the player is told so instead of waiting for a recitation.
+TEST_F(GameRunTest, ListeningWhenTheArchiveCannotBeReachedSaysSo) {
+  AssetsCopy assets;
+  assets.Write("config/sound.json", R"({"recitation": {"baseAddress": "http://127.0.0.1:)" +
+                                        std::to_string(testing_http::ClosedPort()) +
+                                        R"(/r/", "timeoutSeconds": 5}})");
+  const std::filesystem::path shipped = engine::Resources::Default().root();
+  engine::Resources::SetDefaultFolder(assets.root().string());
+  auto run = Start();
+  engine::Resources::SetDefaultFolder(shipped.string());
+  run->ToMenu();
+  ASSERT_TRUE(run->driver->PressPlay());
+  ASSERT_TRUE(run->driver->PlayLevel().won);
+  run->driver->Frames(20);
+  screens::WinPopup* win = run->session.objects().win;
+  ASSERT_TRUE(win->isShowing);
+  run->driver->Tap(win->listenButton->gameObject());
+  // The refusal comes back from the download worker: frames until it has, within a guard.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!run->driver->PopupShowing(hexaya::kInternetPopup) &&
+         std::chrono::steady_clock::now() < limit) {
+    run->driver->Frames(1);
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(run->driver->PopupShowing(hexaya::kInternetPopup));
   EXPECT_TRUE(win->isShowing);
 }
 

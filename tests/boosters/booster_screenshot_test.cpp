@@ -58,5 +58,53 @@ TEST_F(BoosterScreenshot, TheRowAndTheGuidedHandAreDrawn) {
   EXPECT_GT(skin[1], 170);
 }
 
+// Each button reads top to bottom: its icon, its caption, its price, none drawn over the next.
+// The rows of ink each part draws alone on its button (the button drawn with its other parts
+// hidden) are compared.
+TEST_F(BoosterScreenshot, IconCaptionAndPriceStandApartOnEachButton) {
+  engine::OffscreenCanvas canvas(kWidth, kHeight);
+  ASSERT_TRUE(canvas.ok());
+  scene.screenSize = {float(kWidth), float(kHeight)};
+  StartAndEnable("002002", 1);
+  const engine::CanvasMapping mapping = canvas.renderer().mapping();
+  for (BoosterType t : {BoosterType::WORD_HINT_TILE, BoosterType::SHOW_FULL_WORD,
+                        BoosterType::SHUFFLE, BoosterType::ADVANCE}) {
+    engine::SceneObject& button = ButtonOf(t)->gameObject();
+    engine::SceneObject* parts[3] = {button.FindChild("Icon"), button.FindChild("Caption"),
+                                     button.FindChild("Price")};
+    for (engine::SceneObject* p : parts) ASSERT_NE(p, nullptr);
+    const engine::Vec2 half = button.Size() / 2;
+    const engine::Vec2 lo =
+        mapping.ToPixel(button.CanvasPosition() + engine::Vec2{-half.x, half.y});
+    const engine::Vec2 hi =
+        mapping.ToPixel(button.CanvasPosition() + engine::Vec2{half.x, -half.y});
+    // Draws the button with only part `shown` (-1: none) and gives its pixels.
+    auto draw = [&](int shown) {
+      for (int k = 0; k < 3; ++k) parts[k]->SetActive(k == shown);
+      scene.Frame(kDt, &canvas.renderer());
+      return canvas.ReadPixels();
+    };
+    const engine::Bitmap bare = draw(-1);
+    int top[3], bottom[3];
+    for (int k = 0; k < 3; ++k) {
+      const engine::Bitmap alone = draw(k);
+      top[k] = 1 << 20, bottom[k] = -1;
+      for (int y = int(lo.y); y < int(hi.y); ++y)
+        for (int x = int(lo.x); x < int(hi.x); ++x) {
+          const uint8_t *a = alone.At(x, y), *b = bare.At(x, y);
+          if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 40) continue;
+          top[k] = std::min(top[k], y);
+          bottom[k] = std::max(bottom[k], y);
+        }
+      ASSERT_GE(bottom[k], 0) << int(t) << " part " << k << " draws nothing";
+    }
+    for (engine::SceneObject* p : parts) p->SetActive(true);
+    // At least two clear rows of pixels between them.
+    EXPECT_LT(bottom[0] + 2, top[1]) << int(t) << ": the icon runs into the caption";
+    EXPECT_LT(bottom[1] + 2, top[2]) << int(t) << ": the caption runs into the price";
+    EXPECT_GE(top[0], int(lo.y) + 2) << int(t) << ": the icon leaves the button";
+  }
+}
+
 }  // namespace
 }  // namespace boostertest

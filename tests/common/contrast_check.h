@@ -45,6 +45,9 @@ struct Finding {
 
 struct Report {
   std::vector<Finding> checked;
+  // Texts whose lines run past their own box: a word too long for its width, more lines than
+  // its height holds (one line may be taller than its box: it is centred on it).
+  std::vector<std::string> overflows;
   std::vector<Finding> failures() const {
     std::vector<Finding> out;
     for (const Finding& f : checked)
@@ -181,6 +184,13 @@ class Checker {
     const PixelBox b = ToPixels(box.gameObject(), lo, hi - lo, 3);
     if (!b.ok() || Clipped(box.gameObject(), b))
       return;  // not drawn whole: scrolled or folded away
+    const engine::Vec2 room = box.gameObject().Size();
+    if (box.wrapping && (box.layout().contentWidth > room.x + 1 ||
+                         (box.lines().size() > 1 && box.layout().height > room.y + 1)))
+      report.overflows.push_back(PathOf(box.gameObject()) + " \"" + text.substr(0, 40) +
+                                 "\": " + std::to_string(box.layout().contentWidth) + " x " +
+                                 std::to_string(box.layout().height) + " in " +
+                                 std::to_string(room.x) + " x " + std::to_string(room.y));
     const engine::Color back0 = Background(b, box.color);
     const engine::Color colour = Over(box.color, back0);
     const engine::Color back = Background(b, colour);

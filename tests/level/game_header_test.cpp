@@ -5,7 +5,9 @@
 
 #include "content/localization_helper.h"
 #include "content/quran_index.h"
+#include "engine/rtl_text.h"
 #include "game_fixture.h"
+#include "level/GameScreenBuilder.h"
 
 namespace leveltest {
 namespace {
@@ -103,6 +105,27 @@ INSTANTIATE_TEST_SUITE_P(Levels, SuraStart,
                                            SuraStartCase{"009001", false, true, false},
                                            SuraStartCase{"002001", true, false, false},
                                            SuraStartCase{"002007", false, false, false}));
+
+// Left alone, the card closes after its time, its bar running out meanwhile, and says that it
+// will close and that a tap closes it sooner.
+TEST_F(GameHeader, TheSuraStartCardClosesByItselfAfterItsTimeAndSaysSo) {
+  SetUpOnly("002001");
+  ASSERT_TRUE(game.suraStart->isShowing);
+  engine::SceneObject* hint = game.suraStart->gameObject().FindChild("Panel")->FindChild("Hint");
+  ASSERT_NE(hint, nullptr);
+  const std::string said = hint->GetComponent<engine::ArabicShapedText>()->fixedText;
+  EXPECT_NE(said.find("تُغلق"), std::string::npos) << said;
+  EXPECT_NE(said.find("المس"), std::string::npos) << said;
+  engine::SceneObject* bar = game.suraStart->countdownBar.get();
+  ASSERT_NE(bar, nullptr);
+  RunFor(level::SURA_START_SECONDS / 2);
+  EXPECT_TRUE(game.suraStart->isShowing);
+  EXPECT_NEAR(bar->rect.localScale.x, 0.5f, 0.05f);
+  RunFor(level::SURA_START_SECONDS / 2 - 0.15f);
+  EXPECT_TRUE(game.suraStart->isShowing) << "closed before its time";
+  RunFor(0.3f);
+  EXPECT_FALSE(game.suraStart->isShowing);
+}
 
 TEST_F(GameHeader, ANextPartKeepsTheHeaderAndOpensNoSuraStart) {
   SetUpOnly("002255");

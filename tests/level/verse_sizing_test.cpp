@@ -167,6 +167,37 @@ TEST_F(VerseScene, TheClosingBracketAndTheAyaEndSignNeverStartALine) {
   EXPECT_GT(wrapped, 20);  // the widths did make lines break
 }
 
+// The whole text after the last part keeps the side margin the words keep: the display's
+// column must not stretch it to the edges of the box, where its first and last letters touch
+// the panel's border.
+TEST_F(VerseScene, TheFullTextKeepsTheSideMarginAndShowsEveryLine) {
+  std::string text;
+  for (int i = 0; i < 5; ++i) text += "ٱللَّهُ لَآ إِلَٰهَ إِلَّا هُوَ ٱلۡحَيُّ ٱلۡقَيُّومُ ";
+  record.ayaTextParts.emplace();
+  record.fullText = text;
+  for (const float width : {1000.0f, 700.0f}) {
+    SCOPED_TRACE(width);
+    verse->gameObject().rect.sizeDelta.x = width;
+    verse->fullWidth = width;
+    Show({"قُلۡ"}, {});
+    verse->ShowFullAya();
+    Run(0.05f);
+    engine::RebuildLayoutTree(verse->gameObject());
+    auto* full = verse->gameObject().GetComponentInChildren<level::FullAya>();
+    ASSERT_TRUE(full);
+    auto* box = full->GetComponent<engine::TextBox>();
+    const float room = width - level::VERSE_SIDE_MARGIN;
+    EXPECT_LE(full->gameObject().Size().x, room + 0.5f);
+    EXPECT_LE(box->layout().contentWidth, room + 0.5f);
+    EXPECT_GT(box->lines().size(), 1u);
+    // The rectangle holds every line at the width it is drawn at.
+    EXPECT_GE(full->gameObject().Size().y + 0.5f, box->layout().height);
+    // Centred in the display.
+    EXPECT_NEAR(full->gameObject().CanvasPosition().x, verse->gameObject().CanvasPosition().x,
+                0.5f);
+  }
+}
+
 // ---------------------------------------------------------------------------- the whole text
 
 // Every level and every part, as the game screen shows it: at no less than the authored size,

@@ -59,6 +59,9 @@ TEST_F(UpdateMessageTest, ForcedUpdateHasNoWayOut) {
   EXPECT_TRUE(popup->isShowing);
   EXPECT_FALSE(popup->continueButton->gameObject().activeSelf());
   EXPECT_TRUE(popup->updateButton->gameObject().activeInHierarchy());
+  // Alone, the update button stands in the middle of the panel.
+  EXPECT_NEAR(popup->updateButton->gameObject().CanvasPosition().x,
+              popup->gameObject().CanvasPosition().x, 0.5f);
   EXPECT_EQ(BodyText(), popup->forcedUpdateText);
   manager->CloseActivePopup();  // the back key
   scene.Frame(kFrame);
@@ -107,6 +110,10 @@ TEST_F(UpdateMessageTest, SetupAgainTurnsAForcedMessageOptional) {
   popup->Setup(true);
   popup->Setup(false);
   EXPECT_TRUE(popup->continueButton->gameObject().activeSelf());
+  // The two buttons side by side again, the update button on the right.
+  EXPECT_GT(popup->updateButton->gameObject().CanvasPosition().x,
+            popup->continueButton->gameObject().CanvasPosition().x +
+                popup->continueButton->gameObject().Size().x);
   EXPECT_TRUE(popup->canAndroidBackClosePopup);
   EXPECT_FALSE(popup->forceUpdate);
 }
