@@ -16,7 +16,7 @@ if [ "$mode" = package ]; then
     { cat "$scratch/cpack.log"; fail "cpack could not build the package"; }
   deb=$(ls "$scratch"/pkg/hexaya_*.deb)
   info=$(dpkg-deb --info "$deb")
-  for dep in fonts-hosny-amiri fonts-lemonada libsdl2-2.0 libsdl2-image libcurl4 libsqlite3 libharfbuzz; do
+  for dep in fonts-hosny-amiri fonts-lemonada libsdl2-2.0 libsdl2-image libsdl2-mixer libcurl4 libsqlite3 libharfbuzz; do
     grep -q "Depends:.*$dep" <<<"$info" || fail "package does not depend on $dep"
   done
   # Nothing outside /usr: removing the package leaves only the player's own files.
