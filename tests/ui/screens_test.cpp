@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/frame.h"
+#include "engine/check.h"
 #include "engine/log.h"
 #include "ui/popup.h"
 #include "ui/screen_obj.h"
@@ -277,10 +278,13 @@ struct Lonely : SingletonComponent<Lonely> {};
 TEST(SingletonTest, SecondInstanceWarnsAndTheFirstStays) {
   Scene scene;
   auto* first = scene.CreateObject("a")->AddComponent<ScreenObjManager>();
+  engine::AssertCapture asserts;  // a second one is a failed check: debug builds would stop
   engine::Log::Capture log;
   auto* second = scene.CreateObject("b")->AddComponent<ScreenObjManager>();
-  EXPECT_TRUE(log.Contains(
-      "[SingletonComponent] Instance already set for type ScreenObjFrameWork::ScreenObjManager"));
+  EXPECT_TRUE(
+      log.Contains("Instance already set for type ScreenObjFrameWork::ScreenObjManager; a scene "
+                   "holds one, so remove the second where it is added"));
+  EXPECT_EQ(asserts.messages().size(), 1u);
   EXPECT_EQ(ScreenObjManager::Instance(), first);
   EXPECT_TRUE(first->isInitialized);
   EXPECT_FALSE(second->isInitialized);
