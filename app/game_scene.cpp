@@ -41,7 +41,7 @@ using ScreenObjFrameWork::UIAnimation;
 
 namespace {
 
-constexpr const char* kTag = "[GameScene] ";
+constexpr const char* kTag = "[GameSession] ";
 constexpr float kFadeSeconds = 0.3f;
 constexpr float kSwipeSeconds = 0.35f;
 

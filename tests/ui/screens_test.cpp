@@ -89,7 +89,7 @@ TEST_F(ScreensTest, BackWithEmptyStackOnlyWarns) {
   engine::Log::Capture log;
   manager->Back("menu");
   EXPECT_TRUE(
-      log.Contains("[ScreenController] There is no screen on the back stack to go back to."));
+      log.Contains("[ScreenObjManager] There is no screen on the back stack to go back to."));
   EXPECT_EQ(manager->CurrentScreenId(), "Splash");
 }
 
@@ -154,9 +154,9 @@ TEST_F(ScreensTest, FadeHideEndsInvisibleAndImmediateHidesAtOnce) {
 TEST_F(ScreensTest, UnknownScreenLogsAndKeepsTheCurrentOne) {
   engine::Log::Capture log;
   manager->Show("nowhere");
-  EXPECT_TRUE(log.Contains("[ScreenTransitionController] No Screen exists with the id nowhere"));
+  EXPECT_TRUE(log.Contains("[ScreenObjManager] No Screen exists with the id nowhere"));
   EXPECT_TRUE(
-      log.Contains("[ScreenController] Could not find screen with the given screenId: nowhere"));
+      log.Contains("[ScreenObjManager] Could not find screen with the given screenId: nowhere"));
   EXPECT_EQ(manager->CurrentScreenId(), "Splash");
   EXPECT_TRUE(Visible("Splash"));
 }
