@@ -17,7 +17,7 @@
 #include "engine/scene.h"
 #include "engine/share.h"
 #include "level/GameManager.h"
-#include "level/GameScreenBuilder.h"
+#include "level/GameScreen.h"
 #include "player/motivation.h"
 #include "player/pending_bookings.h"
 #include "screens/AdvacedSettings.h"
