@@ -13,6 +13,7 @@
 #include "boosters/BoosterManager.h"
 #include "boosters/BoosterRow.h"
 #include "engine/audio.h"
+#include "engine/focus.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/share.h"
@@ -218,6 +219,8 @@ engine::Routine GameSession::ShowNextNotice() {
 }
 
 void GameSession::OnStateRead(player::DataInGame& data) {
+  // The text size and motion the player chose hold from the first screen on.
+  if (scene_) screens::ApplyDisplaySettings(*scene_, data);
   if (std::optional<player::DatabaseDamage> damage = db_->TakeDamage()) {
     bool historyBack = !damage->salvaged.empty();
     if (!historyBack && selection_) {
@@ -679,6 +682,8 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   startup->hooks.startMessaging = [this] { services_->StartMessaging(); };
   store_->Connect(menu, settings, startup);
   startupObj->AddComponent<StartupKick>()->sequence = startup;
+  // The keyboard's focus ring, drawn over everything built above.
+  engine::FocusOf(scene);
   return true;
 }
 

@@ -77,6 +77,9 @@ class IBoardGameManager {
   virtual void RemoveWord(TesselObj* /*tessel*/) {}
   // The finger was lifted: the selection ends.
   virtual void SelectedWrongWord() {}
+  // The player let the selection go (Escape): it ends without the wrong word's sound, text or
+  // shake.
+  virtual void CancelSelection() {}
   // The last layer of the level is solved.
   virtual void WinGame() {}
   // Guided help still to be offered when the first board has opened.

@@ -132,6 +132,14 @@ void TesselObj::DestroyWord() {
     }
   }
   selected = false;
+  if (scene().reducedMotion && Target) {
+    // Less motion: the letter fades where it is and shows on its tile, flying nowhere.
+    if (gameObject().activeInHierarchy())
+      StartRoutine(FadeToTile());
+    else
+      ArriveOnTile();
+    return;
+  }
   const float small = scaleOrigin / 3;
   if (gameObject().activeInHierarchy()) {
     if (auto* a = UIAnimation::ScaleX(&gameObject(), small, DESTROY_SHRINK_SECONDS)) a->Play();
@@ -149,14 +157,34 @@ void TesselObj::DestroyWord() {
       if (!mover) mover = gameObject().AddComponent<CurveMove>();
       tesselMoveEffect = mover;
     }
-    mover->Move(target, WorldPosition(gameObject()), [this] {
-      if (engine::SceneObject* tile = Target.get()) {
-        if (auto* hint = tile->GetComponent<IWordHintTile>())
-          if (engine::SceneObject* mark = hint->completedObj()) mark->SetActive(true);
-        gameObject().SetActive(false);
-      }
-    });
+    mover->Move(target, WorldPosition(gameObject()), [this] { ArriveOnTile(); });
   });
+}
+
+void TesselObj::ArriveOnTile() {
+  engine::SceneObject* tile = Target.get();
+  if (!tile) return;
+  if (auto* hint = tile->GetComponent<IWordHintTile>())
+    if (engine::SceneObject* mark = hint->completedObj()) mark->SetActive(true);
+  gameObject().SetActive(false);
+}
+
+engine::Routine TesselObj::FadeToTile() {
+  engine::Image* bkg = tesselBKGObj.get();
+  BoardLetter* letter = wordImage.get();
+  const float bkgAlpha = bkg ? bkg->color.a : 1, letterAlpha = letter ? letter->color.a : 1;
+  for (float t = 0; t < ScreenObjFrameWork::kReducedMotionFadeSeconds;) {
+    co_await engine::NextFrame{};
+    t += scene().time().deltaTime;
+    const float k = 1 - std::min(1.0f, t / ScreenObjFrameWork::kReducedMotionFadeSeconds);
+    if (bkg) bkg->color.a = bkgAlpha * k;
+    if (letter) letter->color.a = letterAlpha * k;
+  }
+  // The cell is used again for the next board: it keeps its own opacity (set back before it
+  // leaves, since leaving ends this routine).
+  if (bkg) bkg->color.a = bkgAlpha;
+  if (letter) letter->color.a = letterAlpha;
+  ArriveOnTile();
 }
 
 void TesselContainer::RemoveTesselFound(TesselObj* cell) {

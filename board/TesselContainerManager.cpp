@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/Letters.h"
 #include "board/MakePositionCreateFile.h"
 #include "board/effects/EffectManager.h"
 #include "board/effects/TemplateContainer.h"
 #include "board/effects/WorldSpace.h"
+#include "engine/focus.h"
 #include "engine/log.h"
 #include "engine/widgets.h"
 #include "ui/timer.h"
@@ -37,6 +39,15 @@ class BoardAreaTouches : public engine::Component,
   }
   float DragThreshold() const override { return 0; }
 };
+
+// Letters a player may type for one another when the board has no cell of the exact one: the
+// hamza and madda forms of alef, alef maqsura and ya, ta marbuta and ha.
+std::string LooseLetter(const std::string& letter) {
+  if (letter == "أ" || letter == "إ" || letter == "آ") return "ا";
+  if (letter == "ى") return "ي";
+  if (letter == "ة") return "ه";
+  return letter;
+}
 
 engine::Vec2 Normalized(engine::Vec2 v) {
   float length = v.Length();
@@ -449,6 +460,135 @@ void TesselContainerManager::SelectTessel(engine::Vec2 touch) {
     selectionOpen_ = false;
     selection.clear();
     HideAllArrowDirection();
+  }
+}
+
+}  // namespace board
+
+namespace board {
+
+// ---------------------------------------------------------------------------------- Keys
+
+std::vector<TesselObj*> TesselContainerManager::KeyCells() const {
+  std::vector<TesselObj*> cells;
+  if ((gameManager && !gameManager->Play()) || !TakesTouches()) return cells;
+  for (const engine::FocusNavigator::Target& t : engine::FocusOf(scene()).Targets())
+    if (auto* cell = t.object->GetComponent<TesselObj>(); cell && cell->CanFocus())
+      cells.push_back(cell);
+  return cells;
+}
+
+void TesselContainerManager::KeyPress(TesselObj& cell) {
+  engine::EventSystem& events = scene().events();
+  engine::FocusNavigator& focus = engine::FocusOf(scene());
+  engine::FocusNavigator::Target t;
+  if (!focus.Reachable(cell.gameObject(), &t)) return;
+  if (events.IsPointerDown(engine::EventSystem::kKeyboardPointer))
+    events.SendMove(t.Centre(), engine::EventSystem::kKeyboardPointer);
+  else
+    events.SendDown(t.Centre(), engine::EventSystem::kKeyboardPointer);
+  focus.Focus(&cell.gameObject());
+}
+
+void TesselContainerManager::KeyRelease() {
+  engine::EventSystem& events = scene().events();
+  if (events.IsPointerDown(engine::EventSystem::kKeyboardPointer))
+    events.SendUp(events.PressedPosition(), engine::EventSystem::kKeyboardPointer);
+}
+
+bool TesselContainerManager::TypeLetter(const std::string& letter) {
+  const std::vector<TesselObj*> cells = KeyCells();
+  if (cells.empty()) return false;
+  engine::EventSystem& events = scene().events();
+  // A press whose word was taken (or that picked nothing) is lifted; the letter starts anew.
+  if (events.IsPointerDown(engine::EventSystem::kKeyboardPointer) &&
+      tesselSelectedContainer.empty())
+    KeyRelease();
+  // A finger on the board has the selection.
+  if (events.IsPointerDown() && !events.IsPointerDown(engine::EventSystem::kKeyboardPointer))
+    return true;
+  const TesselObj* last =
+      tesselSelectedContainer.empty() ? nullptr : tesselSelectedContainer.back();
+  engine::SceneObject* focused = engine::FocusOf(scene()).Focused();
+  auto pick = [&](bool loose) -> TesselObj* {
+    TesselObj* first = nullptr;
+    for (TesselObj* cell : cells) {
+      const bool same =
+          loose ? LooseLetter(cell->GetWord()) == LooseLetter(letter) : cell->GetWord() == letter;
+      if (!same) continue;
+      if (last && (!last->CanConnect(cell) ||
+                   std::find(tesselSelectedContainer.begin(), tesselSelectedContainer.end(),
+                             cell) != tesselSelectedContainer.end()))
+        continue;
+      if (&cell->gameObject() == focused) return cell;
+      if (!first) first = cell;
+    }
+    return first;
+  };
+  TesselObj* cell = pick(false);
+  if (!cell) cell = pick(true);
+  if (cell) KeyPress(*cell);
+  return true;
+}
+
+bool TesselContainerManager::OnKey(const engine::KeyEvent& e) {
+  engine::EventSystem& events = scene().events();
+  const bool holding = events.IsPointerDown(engine::EventSystem::kKeyboardPointer);
+  switch (e.key) {
+    case engine::Key::None: {
+      bool taken = false;
+      for (const std::string& letter : SplitLetters(e.text))
+        if (letter != " " && TypeLetter(letter)) taken = true;
+      return taken;
+    }
+    case engine::Key::Enter:
+    case engine::Key::Space: {  // a space typed after a word ends it too
+      engine::SceneObject* focused = engine::FocusOf(scene()).Focused();
+      TesselObj* cell = focused ? focused->GetComponent<TesselObj>() : nullptr;
+      if (!cell || !cell->CanFocus()) return false;
+      if (holding && tesselSelectedContainer.empty()) KeyRelease();
+      auto& selection = tesselSelectedContainer;
+      if (!selection.empty() && events.IsPointerDown(engine::EventSystem::kKeyboardPointer)) {
+        if (selection.back() == cell) {
+          KeyRelease();  // the finger is lifted
+        } else if (std::find(selection.begin(), selection.end(), cell) == selection.end() &&
+                   selection.back()->CanConnect(cell)) {
+          KeyPress(*cell);
+        }
+        return true;
+      }
+      if (!events.IsPointerDown()) KeyPress(*cell);
+      return true;
+    }
+    case engine::Key::Backspace: {
+      if (!holding) return false;
+      auto& selection = tesselSelectedContainer;
+      if (selection.empty()) {
+        KeyRelease();  // the word was taken: nothing is left to take off
+        return false;
+      }
+      if (selection.size() >= 2)
+        KeyPress(*selection[selection.size() - 2]);  // back onto the one before
+      else
+        KeyRelease();
+      return true;
+    }
+    case engine::Key::Escape: {
+      if (!holding) return false;
+      const bool selecting = !tesselSelectedContainer.empty();
+      if (selecting) {
+        // Let go, not lifted: no wrong word is told; the press then ends as one that took
+        // nothing.
+        if (gameManager) gameManager->CancelSelection();
+        tesselSelectedContainer.clear();
+        HideAllArrowDirection();
+        selectionOpen_ = pressTaken_ = false;
+      }
+      KeyRelease();
+      return selecting;  // with nothing selected Escape stays the back key
+    }
+    default:
+      return false;
   }
 }
 

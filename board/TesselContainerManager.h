@@ -42,7 +42,8 @@ class TesselContainerManager
       public ITesselContainerManager,
       public engine::IPointerDownHandler,
       public engine::IDragHandler,
-      public engine::IPointerUpHandler {
+      public engine::IPointerUpHandler,
+      public engine::IKeyHandler {
  public:
   // Authored.
   engine::Ref<engine::SceneObject> rectT;       // the board area; this object unless set
@@ -107,6 +108,13 @@ class TesselContainerManager
   // The state machine steps on its own only while it opens or hands over layers.
   bool Animating() const override { return gameState != GameState::NONE; }
 
+  // Keys on the board, pressed with the keyboard's own pointer as a finger would: a letter
+  // (or Enter or Space on the focused cell) starts the selection or adds a neighbour of its
+  // last cell, the focused one first among several; Enter or Space on the last cell lifts,
+  // Backspace takes the last letter off, Escape lets the whole selection go. Only while a
+  // finger could press the board.
+  bool OnKey(const engine::KeyEvent& e) override;
+
   // The layer in play has opened and takes touches: not while the boards open, a new layer
   // comes forward or a shuffle shrinks the board.
   bool TakesTouches() const;
@@ -130,6 +138,11 @@ class TesselContainerManager
   engine::SceneObject& BoardArea() const;
   engine::SceneObject& TouchMarker();
   void Touch(const engine::PointerEvent& e);
+  // The cells a press would reach now, in the focus's reading order.
+  std::vector<TesselObj*> KeyCells() const;
+  bool TypeLetter(const std::string& letter);
+  void KeyPress(TesselObj& cell);  // the keyboard's pointer onto the cell
+  void KeyRelease();
   engine::RoutineId winCheck_ = 0;
   bool selectionOpen_ = false;  // the press in progress may still add cells
   bool pressTaken_ = false;     // the press in progress began on an open board

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/TesselContainer.h"
+#include "board/TesselContainerManager.h"
 #include "board/effects/EffectManager.h"
 #include "board/effects/SpriteManager.h"
 #include "board/effects/WorldSpace.h"
@@ -12,6 +13,13 @@
 namespace board {
 
 using ScreenObjFrameWork::UIAnimation;
+
+bool TesselObj::CanFocus() const {
+  if (word.empty() || isCompleted) return false;
+  const auto* manager = scene().Find<TesselContainerManager>();
+  const TesselContainer* layer = gameObject().GetComponentInParent<TesselContainer>();
+  return manager && layer && manager->GetCurrentTesselLayer() == layer;
+}
 
 const IBoardPictures& TesselObj::Pictures() const { return BoardPicturesFor(scene(), pictures); }
 
@@ -75,7 +83,29 @@ void TesselObj::SetSelected(bool isSelected, bool shakeAnimation) {
   }
   if (auto* l = wordImage.get())
     l->color = isSelected ? engine::Color::White() : engine::Color::Black();
+  ShowSelectedEdge(isSelected);
   SelectedWordAnimation(isSelected, shakeAnimation);
+}
+
+void TesselObj::ShowSelectedEdge(bool on) {
+  engine::Image* bkg = tesselBKGObj.get();
+  if (!bkg) return;
+  // A light rim around the cell, behind its picture: the selection shows in its shape too,
+  // not only in its colour.
+  engine::SceneObject* edge = gameObject().FindChild(kSelectedEdge);
+  if (!edge) {
+    if (!on) return;
+    edge = gameObject().AddChild(kSelectedEdge);
+    edge->SetAsFirstSibling();
+    auto* image = edge->AddComponent<engine::Image>();
+    image->shape = engine::Image::Shape::HexagonFlat;
+    image->color = SELECTED_EDGE_COLOR;
+    image->raycastTarget = false;
+  }
+  const engine::Rect& shape = bkg->gameObject().rect;
+  edge->rect.sizeDelta = shape.sizeDelta * SELECTED_EDGE_SCALE;
+  edge->rect.anchoredPosition = {0, 0};
+  edge->SetActive(on);
 }
 
 void TesselObj::SelectedWordAnimation(bool /*isSelected*/, bool shakeAnimation) {
@@ -172,12 +202,14 @@ engine::Routine TesselObj::Shake() {
     if (auto* bkg = tesselBKGObj.get()) bkg->gameObject().rect.anchoredPosition.x = dx;
     if (auto* l = wordImage.get()) l->gameObject().rect.anchoredPosition.x = dx;
   };
+  // Less motion: only the red flush, fading out.
+  const bool still = scene().reducedMotion;
   float t = 0;
   while (t < SHAKE_SECONDS) {
     co_await engine::NextFrame{};
     t += scene().time().deltaTime;
     const float k = std::min(1.0f, t / SHAKE_SECONDS);
-    const float wave = (1 - k) * std::sin(k * 6 * 3.14159f);
+    const float wave = still ? 0.0f : (1 - k) * std::sin(k * 6 * 3.14159f);
     offset(SHAKE_DISTANCE * wave);
     if (auto* bkg = tesselBKGObj.get()) {
       bkg->gameObject().rect.rotationZ = 10.0f * wave;

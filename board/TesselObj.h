@@ -14,7 +14,7 @@
 
 namespace board {
 
-class TesselObj : public engine::Component {
+class TesselObj : public engine::Component, public engine::IFocusable {
  public:
   // Authored with the grid.
   engine::Ref<engine::Image> tesselBKGObj;  // the hexagon background
@@ -60,6 +60,11 @@ class TesselObj : public engine::Component {
   // Selected look: block picture and letter colour (white on the selected block, black on the
   // normal one). Nothing when the sprite table lacks the letter.
   void SetSelected(bool selected, bool shakeAnimation);
+  // The rim a selected cell wears around its hexagon (a child drawn first), its colour and
+  // its size against the hexagon.
+  static constexpr const char* kSelectedEdge = "SelectedEdge";
+  static constexpr engine::Color SELECTED_EDGE_COLOR = engine::Color::Hex(0xFFFFFF);
+  static constexpr float SELECTED_EDGE_SCALE = 1.14f;
   void SelectedWordAnimation(bool selected, bool shakeAnimation);
   bool CanConnect(const TesselObj* other) const;
   // The point (canvas units) lies inside the cell's hexagon as it is drawn now: its background
@@ -79,6 +84,9 @@ class TesselObj : public engine::Component {
   // Neighbours whose HasWord is clear, in neighbour-list order.
   std::vector<TesselObj*> GetRemainTesselConnect() const;
 
+  // The keyboard focus may rest on a cell of the layer in play whose letter is still there.
+  bool CanFocus() const override;
+
   // The cell's own short clips: the appear clip grows the cell from nothing and ends with the
   // letter shown; the shake clip wobbles the background.
   void PlayAppearAnimation();
@@ -97,6 +105,11 @@ class TesselObj : public engine::Component {
   const IBoardPictures& Pictures() const;
   engine::Routine Appear();
   engine::Routine Shake();
+  // Less motion: fades out in place, then ArriveOnTile.
+  engine::Routine FadeToTile();
+  void ShowSelectedEdge(bool on);
+  // The letter is on its tile: the tile shows it revealed and the cell leaves the board.
+  void ArriveOnTile();
 };
 
 }  // namespace board

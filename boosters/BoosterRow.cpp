@@ -4,6 +4,7 @@
 
 #include "board/TesselContainerManager.h"
 #include "board/effects/MoveTo.h"
+#include "engine/focus.h"
 #include "engine/resources.h"
 #include "engine/rtl_text.h"
 #include "engine/textbox.h"
@@ -144,6 +145,38 @@ using Handler = void (*)(BoosterManager&);
 
 }  // namespace
 
+namespace {
+
+// Keys 1 to 4 press the helps in record order (the right-most first), as a tap on them would;
+// only while a tap could reach them.
+class BoosterKeys : public engine::Component, public engine::IKeyHandler {
+ public:
+  std::array<engine::Ref<engine::Button>, 4> buttons;
+  bool OnKey(const engine::KeyEvent& e) override {
+    int index = -1;
+    switch (e.key) {
+      case engine::Key::Digit1:
+        index = 0;
+        break;
+      case engine::Key::Digit2:
+        index = 1;
+        break;
+      case engine::Key::Digit3:
+        index = 2;
+        break;
+      case engine::Key::Digit4:
+        index = 3;
+        break;
+      default:
+        return false;
+    }
+    engine::Button* button = buttons[size_t(index)].get();
+    return button && engine::FocusOf(scene()).Press(button->gameObject());
+  }
+};
+
+}  // namespace
+
 BoosterRow BuildBoosterRow(SceneObject& parent, BoosterManager& manager,
                            const BoosterConfig& config, Vec2 position) {
   BoosterRow out;
@@ -214,6 +247,8 @@ BoosterRow BuildBoosterRow(SceneObject& parent, BoosterManager& manager,
     }
   }
   manager.UpdateAllBoosterText();
+  auto* keys = out.row->AddComponent<BoosterKeys>();
+  for (size_t i = 0; i < 4; ++i) keys->buttons[i] = out.buttons[i];
   return out;
 }
 

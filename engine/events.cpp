@@ -1,5 +1,7 @@
 #include "engine/events.h"
 
+#include <algorithm>
+
 #include "engine/scene.h"
 
 namespace engine {
@@ -17,11 +19,39 @@ template Component* FindHandler<IPointerClickHandler>(SceneObject*);
 template Component* FindHandler<IDragHandler>(SceneObject*);
 template Component* FindHandler<IScrollHandler>(SceneObject*);
 
+namespace {
+
+void CollectKeyHandlers(SceneObject& o, std::vector<Ref<Component>>& out) {
+  if (!o.activeSelf() || o.IsDestroyed()) return;
+  for (auto& c : o.components())
+    if (c->enabled() && !c->IsDestroyed() && dynamic_cast<IKeyHandler*>(c.get()))
+      out.emplace_back(c.get());
+  for (size_t i = 0; i < o.ChildCount(); ++i) CollectKeyHandlers(*o.Child(i), out);
+}
+
+}  // namespace
+
+void EventSystem::DeliverKey(const KeyEvent& e) {
+  // Keys are rare: the handlers are gathered afresh, so a screen that opens takes the next key.
+  std::vector<Ref<Component>> handlers;
+  CollectKeyHandlers(scene_.root(), handlers);
+  std::stable_sort(handlers.begin(), handlers.end(), [](const auto& a, const auto& b) {
+    return dynamic_cast<IKeyHandler*>(a.get())->KeyOrder() <
+           dynamic_cast<IKeyHandler*>(b.get())->KeyOrder();
+  });
+  for (auto& ref : handlers) {
+    Component* c = ref.get();
+    if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
+    if (dynamic_cast<IKeyHandler*>(c)->OnKey(e)) return;
+  }
+  if (e.key == Key::Escape) scene_.backKeyPressed = true;
+}
+
 bool EventSystem::Process() {
   std::vector<Queued> q;
   q.swap(queue_);
   for (auto& e : q) {
-    last_ = e.pos;
+    if (e.kind != Kind::Key) last_ = e.pos;
     switch (e.kind) {
       case Kind::Down:
         Down(e);
@@ -34,6 +64,9 @@ bool EventSystem::Process() {
         break;
       case Kind::Wheel:
         Wheel(e);
+        break;
+      case Kind::Key:
+        DeliverKey(e.key);
         break;
     }
   }

@@ -286,6 +286,10 @@ class Scene {
   bool backKeyPressed = false;  // set for one frame when the device back key (Escape) is pressed
   Vec2 screenSize{540, 960};    // window size in pixels
   std::string language = "ar";
+  // The player's text size: text boxes grow by it where their text still fits (1 = as built).
+  float textScale = 1;
+  // The player asked for less motion: moves, shakes and screen changes become short fades.
+  bool reducedMotion = false;
 
   // The first live component of type T in the scene, searching in tree order.
   template <class T>

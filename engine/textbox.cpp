@@ -1,5 +1,6 @@
 #include "engine/textbox.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -16,8 +17,30 @@ TextRequest TextBox::CurrentRequest() const {
 }
 
 const TextLayout& TextBox::layout() {
-  TextRequest r = CurrentRequest();
-  if (!layout_ || !(layout_->request == r)) layout_ = Engine().Layout(r);
+  const TextRequest r = CurrentRequest();
+  const float scale = followsTextScale ? std::clamp(scene().textScale, 1.0f, 4.0f) : 1.0f;
+  const Vec2 box = gameObject().Size();
+  if (layout_ && fitRequest_ == r && fitScale_ == scale && (scale == 1 || fitBox_ == box))
+    return *layout_;
+  fitRequest_ = r;
+  fitScale_ = scale;
+  fitBox_ = box;
+  std::shared_ptr<const TextLayout> base =
+      layout_ && layout_->request == r ? layout_ : Engine().Layout(r);
+  layout_ = base;
+  if (scale == 1 || !base->ok) return *layout_;
+  // The largest size up to fontSize * scale whose lines stay in the room the text had.
+  const float roomWidth = std::max(box.x, base->contentWidth) + 0.5f;
+  const float roomHeight = std::max(box.y, base->height) + 0.5f;
+  for (float size = fontSize * scale; size > fontSize * 1.01f; size *= 0.94f) {
+    TextRequest grown = r;
+    grown.size = size;
+    std::shared_ptr<const TextLayout> l = Engine().Layout(grown);
+    if (l->ok && l->contentWidth <= roomWidth && l->height <= roomHeight) {
+      layout_ = l;
+      break;
+    }
+  }
   return *layout_;
 }
 
@@ -30,7 +53,7 @@ std::vector<size_t> TextBox::LineFirstCharacters() {
 }
 
 Vec2 TextBox::PreferredSize() {
-  TextRequest r = CurrentRequest();
+  TextRequest r = layout().request;
   float height = layout().height;
   r.maxWidth = 0;
   return {Engine().Layout(r)->contentWidth, height};

@@ -29,6 +29,10 @@ class TextBox : public Component {
   TextDirection direction = TextDirection::Auto;
   bool raycastTarget = false;
   TextEngine* engine = nullptr;  // the shared engine when null
+  // Grows with the scene's text scale as far as the text still fits where it fitted at
+  // fontSize (its rectangle, or the room the text took at fontSize when that was more).
+  // Off for text whose owner sizes it itself (the verse display).
+  bool followsTextScale = true;
 
   // Lays the text out now at the rectangle's current width (drawing does it when needed).
   void ForceMeshUpdate();
@@ -57,6 +61,10 @@ class TextBox : public Component {
   TextRequest CurrentRequest() const;
 
   std::shared_ptr<const TextLayout> layout_;
+  // What layout_ was chosen for: the request at fontSize, the scale and the rectangle.
+  TextRequest fitRequest_;
+  float fitScale_ = 0;
+  Vec2 fitBox_;
   std::shared_ptr<const RenderedText> rendered_;
 };
 

@@ -405,9 +405,11 @@ void GameManager::SelectedWrongWord() {
   EndSelection();
 }
 
-void GameManager::EndSelection() {
+void GameManager::CancelSelection() { EndSelection(false); }
+
+void GameManager::EndSelection(bool shake) {
   for (const auto& [cellRef, letter] : tesselsSelected)
-    if (board::TesselObj* cell = cellRef.get()) cell->SetSelected(false, true);
+    if (board::TesselObj* cell = cellRef.get()) cell->SetSelected(false, shake);
   tesselsSelected.clear();
   selectedWord.clear();
   selectionAccepted_ = false;

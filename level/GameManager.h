@@ -126,6 +126,7 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   void RemoveWord(board::TesselObj* tessel) override;
   // The selection ends: cells shake back, the selected text clears.
   void SelectedWrongWord() override;
+  void CancelSelection() override;
   // Position of the selected word among the open words of the layer in play, or -1.
   int IsWordInLevel() const;
 
@@ -218,8 +219,9 @@ class GameManager : public ScreenObjFrameWork::SingletonComponent<GameManager>,
   // The completion of a found word: its own snapshot and targeted layer.
   void CompleteWord(const SelectedCells& snapshot,
                     const engine::Ref<board::TesselContainer>& layer);
-  // Un-highlights and forgets the selection, without a sound.
-  void EndSelection();
+  // Un-highlights and forgets the selection, without a sound; with shake the cells wobble as
+  // for a wrong word.
+  void EndSelection(bool shake = true);
   void WinAfterDelay();
   // A new record for `level` from `seed`, advanced to `part`; false when the level has fewer
   // parts.

@@ -1,6 +1,7 @@
 #include "level/SolvedWordsManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "board/Letters.h"
 #include "board/effects/TemplateContainer.h"
@@ -199,6 +200,7 @@ void SolvedWord::Setup(const std::string& word, bool enabled, int hintShow,
       box->font = FaceFor(shown, verseFace_);
       box->text = shown;  // at once, so that the width is known before the next frame
       box->color = VERSE_CREAM;
+      if (SceneObject* line = box->gameObject().FindChild(kFoundUnderline)) line->SetActive(false);
     }
   }
   ShowText(enabled);
@@ -217,7 +219,24 @@ void SolvedWord::Setup(const std::string& word, bool enabled, int hintShow,
 }
 
 void SolvedWord::showSolvedWord() {
-  if (engine::TextBox* box = TextBoxOf()) box->color = VERSE_ORANGE;
+  if (engine::TextBox* box = TextBoxOf()) {
+    box->color = VERSE_ORANGE;
+    // Underlined too, so that the found word differs from the given text without its colour.
+    SceneObject& text = box->gameObject();
+    if (SceneObject* shown = text.FindChild(kFoundUnderline)) {
+      shown->SetActive(true);
+    } else {
+      SceneObject* line = text.AddChild(kFoundUnderline);
+      line->rect.anchorMin = {0, 0};
+      line->rect.anchorMax = {1, 0};
+      line->rect.pivot = {0.5f, 0};
+      line->rect.sizeDelta = {0, FOUND_UNDERLINE_HEIGHT * scale};
+      line->rect.anchoredPosition = {0, FOUND_UNDERLINE_LIFT * scale};
+      auto* image = line->AddComponent<engine::Image>();
+      image->color = VERSE_ORANGE;
+      image->raycastTarget = false;
+    }
+  }
   ShowText(true);
   FitWidth();
   Relayout(gameObject().parent());
@@ -302,6 +321,8 @@ std::string SolvedWordsManager::ShownText(const std::string& token, int joinInde
   return std::string(AYA_END_SIGN) + ArabicIndicNumber((*joined)[size_t(joinIndex)]);
 }
 
+float SolvedWordsManager::TextScale() const { return std::clamp(scene().textScale, 1.0f, 2.0f); }
+
 void SolvedWordsManager::PlanDisplay(const std::vector<std::string>& tokens) {
   // Items at the authored size, in build order: the brackets around the shown tokens. A word
   // to find is planned at the wider of its slots and its text, so finding it never makes its
@@ -327,8 +348,25 @@ void SolvedWordsManager::PlanDisplay(const std::vector<std::string>& tokens) {
   }
   items.push_back({TextWidth(kCloseBracket, kVerseFace, size), true});
   const float fit = maxHeight > 0 ? maxHeight : gameObject().Size().y;
-  plan = FitVerse(items, fullWidth - VERSE_SIDE_MARGIN, fit, minFontSize,
-                  std::max(minFontSize, maxFontSize));
+  const float lineWidth = fullWidth - VERSE_SIDE_MARGIN;
+  const float top = std::max(minFontSize, maxFontSize);
+  plan = FitVerse(items, lineWidth, fit, minFontSize, top);
+  // A larger text size raises the range and lets the text take the height the display may
+  // grow to; its smallest size gives way (down to the authored one) where even that is short.
+  const float scale = TextScale();
+  if (scale > 1) {
+    const float room =
+        growLimit > 0 ? std::max(fit, growLimit) : std::numeric_limits<float>::infinity();
+    // The grown text may take the height the display can grow to.
+    const float height = growLimit > 0 ? std::max(fit, growLimit) : fit;
+    for (float least = minFontSize * scale; least >= minFontSize; least -= 2) {
+      VersePlan grown = FitVerse(items, lineWidth, height, least, top * scale);
+      if (grown.height <= room || least - 2 < minFontSize) {
+        if (grown.height <= room) plan = grown;
+        break;
+      }
+    }
+  }
   if (growLimit > 0 && plan.height > growLimit)
     engine::Log::Warning("SolvedWordsManager: the verse needs " + std::to_string(plan.height) +
                          " units of height, more than the " + std::to_string(growLimit) +
@@ -494,8 +532,8 @@ void SolvedWordsManager::ShowFullAya() {
   clearAllWords();
   auto* full = engine::Templates::Instantiate<FullAya>(FullAyaTemplate(), &gameObject());
   if (!full) return;
-  full->minFontSize = minFontSize;
-  full->maxFontSize = maxFontSize;
+  full->minFontSize = minFontSize * TextScale();
+  full->maxFontSize = maxFontSize * TextScale();
   const float fit = (maxHeight > 0 ? maxHeight : gameObject().Size().y) - 2 * VERSE_PADDING;
   full->fitHeight = fit;
   full->growLimit = growLimit > 0 ? growLimit - 2 * VERSE_PADDING : 0;

@@ -65,6 +65,11 @@ class SolvedLetter : public engine::Component {
 
 class SolvedWord : public engine::Component {
  public:
+  // The line under a found word's text (a child of its text object), and its size.
+  static constexpr const char* kFoundUnderline = "FoundUnderline";
+  static constexpr float FOUND_UNDERLINE_HEIGHT = 5;
+  static constexpr float FOUND_UNDERLINE_LIFT = 6;  // above the bottom of the word's box
+
   // Size of the display's text against the authored template (1: as authored); slots made
   // by Setup take it too.
   float scale = 1;
@@ -79,7 +84,8 @@ class SolvedWord : public engine::Component {
   // `shownText` replaces the token on screen when not empty (the aya-end sign for "*").
   void Setup(const std::string& word, bool enabled, int hintShow,
              const std::string& shownText = {});
-  // Found: the text in orange in place of the slots; the line is laid out again at once.
+  // Found: the text in orange, underlined, in place of the slots; the line is laid out again
+  // at once.
   void showSolvedWord();
   // Slot `index` shows letter `index` of the normal form. Out of range: nothing.
   void showHintAt(int index);
@@ -163,6 +169,8 @@ class SolvedWordsManager : public ScreenObjFrameWork::SingletonComponent<SolvedW
   // text and the height the box needs to show all of it.
   VersePlan plan;
   float ContentHeight() const { return plan.height; }
+  // The player's text size (the scene's text scale, 1 to 2).
+  float TextScale() const;
 
   // Rebuilds the display for the record (the current part of an aya with parts).
   void createWords(const content::LevelData& levleData_);

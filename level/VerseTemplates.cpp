@@ -35,6 +35,8 @@ engine::TextBox* AddText(SceneObject& o, const char* font, float size, Color col
   box->color = color;
   box->alignment = engine::TextAlign::Center;
   box->verticalAlignment = engine::VerticalAlign::Middle;
+  // The display sizes its text itself, the player's text size included.
+  box->followsTextScale = false;
   return box;
 }
 

@@ -54,6 +54,8 @@ void VisitFields(Record& d, F&& f) {
   f("weeklyVisitsStartDayYear", d.weeklyVisitsStartDayYear);
   f("levelInProgress", d.levelInProgress);
   f("pendingBookings", d.pendingBookings);
+  f("textSizePercent", d.textSizePercent);
+  f("reducedMotion", d.reducedMotion);
 }
 
 template <typename Record, typename F>

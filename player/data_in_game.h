@@ -93,6 +93,9 @@ struct DataInGame {
   std::optional<LevelProgress> levelInProgress;
   // Ayat ("SSSAAA") of wins whose booking did not reach the progress database, booked later.
   std::vector<std::string> pendingBookings;
+  // Display: the text size in percent (100, 125 or 150) and less motion.
+  int32_t textSizePercent = 100;
+  bool reducedMotion = false;
 
   bool operator==(const DataInGame&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "screens/AdvacedSettings.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "content/localization_helper.h"
@@ -44,6 +45,8 @@ void AdvacedSettings::Show(bool back, bool immediate) {
   setDiffLevel();
   setRandom();
   setRange();
+  setTextSize();
+  setReducedMotion();
 }
 
 void AdvacedSettings::Hide(bool back, bool immediate) {
@@ -67,6 +70,55 @@ void AdvacedSettings::switchRandom() {
   host->EventSetRandom(data.randomLevels);
   host->SaveData(kSaveCaller);
   setRandom();
+}
+
+int32_t TextSizeOf(int32_t stored) {
+  if (stored < 90 || stored > 200) return 100;
+  int32_t best = kTextSizes[0];
+  for (int32_t size : kTextSizes)
+    if (std::abs(size - stored) < std::abs(best - stored)) best = size;
+  return best;
+}
+
+void ApplyDisplaySettings(engine::Scene& scene, const player::DataInGame& data) {
+  scene.textScale = float(TextSizeOf(data.textSizePercent)) / 100.0f;
+  scene.reducedMotion = data.reducedMotion;
+}
+
+void AdvacedSettings::switchTextSize(int32_t percent) {
+  if (!host) return;
+  player::DataInGame& data = host->GetDataInGame();
+  data.textSizePercent = TextSizeOf(percent);
+  ApplyDisplaySettings(scene(), data);
+  host->SaveData(kSaveCaller);
+  setTextSize();
+}
+
+void AdvacedSettings::switchReducedMotion() {
+  if (!host) return;
+  player::DataInGame& data = host->GetDataInGame();
+  data.reducedMotion = !data.reducedMotion;
+  ApplyDisplaySettings(scene(), data);
+  host->SaveData(kSaveCaller);
+  setReducedMotion();
+}
+
+void AdvacedSettings::setTextSize() {
+  if (!host) return;
+  const int32_t size = TextSizeOf(host->GetDataInGame().textSizePercent);
+  for (const engine::Ref<OptionButton>& ref : textSizeButtons)
+    if (OptionButton* option = ref.get())
+      option->SetValue(option->keyValue == std::to_string(size));
+}
+
+void AdvacedSettings::setReducedMotion() {
+  if (!host) return;
+  const bool on = host->GetDataInGame().reducedMotion;
+  const float half = Travel(motionBg, motionCircle) / 2;
+  PlaceKnob(motionCircle.get(), on ? -half : half);
+  if (motionBg)
+    if (auto* track = motionBg->GetComponent<engine::Image>())
+      track->color = on ? randomOnColor : randomOffColor;
 }
 
 void AdvacedSettings::switchRange(const std::string& rng) {

@@ -1,5 +1,6 @@
 // The advanced settings screen ("settings"): the three choices that steer level selection —
-// difficulty 1 to 3, random or sequential play, and the range. Every change is applied at once,
+// difficulty 1 to 3, random or sequential play, and the range — and the two of the display,
+// the text size and less motion. Every change is applied at once,
 // reported to analytics and saved. "Custom" is not a range of its own: it opens the sura list
 // of the whole Quran, where the player picks the aya to go on from; only that pick selects the
 // whole Quran in sequential play, so backing out changes nothing.
@@ -29,6 +30,9 @@ class AdvacedSettings : public ScreenObjFrameWork::ScreenObj {
   engine::Ref<engine::SceneObject> diffLevelCircle;
   engine::Ref<engine::SceneObject> randomBg;
   engine::Ref<engine::SceneObject> randomCircle;
+  engine::Ref<engine::SceneObject> motionBg;  // the reduced-motion switch
+  engine::Ref<engine::SceneObject> motionCircle;
+  std::vector<engine::Ref<OptionButton>> textSizeButtons;  // keyValue "100", "125", "150"
   std::vector<engine::Ref<OptionButton>> rangeOptButtons;  // one per range
   engine::Ref<engine::SceneObject> listCover;              // over the custom list area
   engine::Ref<engine::SceneObject> CustomListContainer;
@@ -54,6 +58,10 @@ class AdvacedSettings : public ScreenObjFrameWork::ScreenObj {
   // Difficulty 1 → 2 → 3 → 1.
   void switchDiffLevel();
   void switchRandom();
+  // The text size in percent (one of kTextSizes) and reduced motion, applied to the scene at
+  // once and saved.
+  void switchTextSize(int32_t percent);
+  void switchReducedMotion();
   // A range option was pressed; rng is its keyValue.
   void switchRange(const std::string& rng);
   // What picking an aya after "Custom" applies: the whole Quran, sequential play, the events
@@ -68,7 +76,15 @@ class AdvacedSettings : public ScreenObjFrameWork::ScreenObj {
   void setDiffLevel();
   void setRandom();
   void setRange();
+  void setTextSize();
+  void setReducedMotion();
 };
+
+inline constexpr int32_t kTextSizes[] = {100, 125, 150};
+// The stored text size as one of kTextSizes: the nearest, 100 for what is not a size.
+int32_t TextSizeOf(int32_t storedPercent);
+// Puts the saved display choices on the scene: its text scale and reduced motion.
+void ApplyDisplaySettings(engine::Scene& scene, const player::DataInGame& data);
 
 // Builds the screen under parent (a stretched object named "settings") for the 1080 x 1920
 // canvas, with Arabic labels: the two switches, one option button per range in range order,

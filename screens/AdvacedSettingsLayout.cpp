@@ -31,11 +31,11 @@ engine::Button* AddSwitch(SceneObject* parent, const std::string& name, Vec2 siz
 
 OptionButton* AddOption(SceneObject* parent, player::Ranges range, float y) {
   const std::string key(player::RangeName(range));
-  SceneObject* o = look::AddObject(parent, "option" + key, {900, 112}, {0, y});
+  SceneObject* o = look::AddObject(parent, "option" + key, {900, 90}, {0, y});
   engine::Image* image = look::AddShape(o, look::kPale, engine::Image::Shape::RoundedRectangle, 30);
   auto* button = o->AddComponent<engine::Button>();
   button->pressScale = 0.98f;
-  engine::TextBox* label = look::AddLabel(o, "label", {840, 100}, {0, 0}, 40, look::kInk);
+  engine::TextBox* label = look::AddLabel(o, "label", {840, 84}, {0, 0}, 40, look::kInk);
   auto* option = o->AddComponent<OptionButton>();
   option->keyValue = key;
   option->image = image;
@@ -59,29 +59,29 @@ AdvacedSettings* BuildAdvacedSettings(SceneObject* parent, ScreensHost* host) {
   screen->host = host;
   engine::Ref<AdvacedSettings> ref(screen);
 
-  SceneObject* card = look::AddObject(root, "panel", {1000, 1600}, {0, -110});
+  SceneObject* card = look::AddObject(root, "panel", {1000, 1640}, {0, -100});
   look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 48);
 
   // Difficulty: 1 on the right, 3 on the left, with the names under the track.
-  look::AddLabel(card, "difficultyLabel", {460, 90}, {kRowLabelX, 690}, 46, look::kInk,
+  look::AddLabel(card, "difficultyLabel", {460, 104}, {kRowLabelX, 700}, 46, look::kInk,
                  "مستوى الصعوبة", engine::TextAlign::Right);
   SceneObject* knob = nullptr;
-  engine::Button* diff = AddSwitch(card, "diffLevelBg", {380, 96}, {kSwitchX, 690}, &knob);
+  engine::Button* diff = AddSwitch(card, "diffLevelBg", {380, 90}, {kSwitchX, 700}, &knob);
   screen->diffLevelBg = &diff->gameObject();
   screen->diffLevelCircle = knob;
   const float half = (380.0f - knob->rect.sizeDelta.x) / 2;
   const char* names[] = {"سهل", "متوسط", "صعب"};
   for (int i = 0; i < 3; ++i)
-    look::AddLabel(card, "difficulty" + std::to_string(i + 1), {160, 56},
-                   {kSwitchX + half - float(i) * half, 612}, 30, look::kCaption, names[i]);
+    look::AddLabel(card, "difficulty" + std::to_string(i + 1), {160, 50},
+                   {kSwitchX + half - float(i) * half, 628}, 30, look::kCaption, names[i]);
   diff->onClick.AddListener([ref] {
     if (AdvacedSettings* s = ref.get()) s->switchDiffLevel();
   });
 
   // Random play: the knob on the left when on.
-  look::AddLabel(card, "randomLabel", {460, 90}, {kRowLabelX, 500}, 46, look::kInk,
+  look::AddLabel(card, "randomLabel", {460, 104}, {kRowLabelX, 530}, 46, look::kInk,
                  "ترتيب عشوائي للآيات", engine::TextAlign::Right);
-  engine::Button* random = AddSwitch(card, "randomBg", {200, 96}, {kSwitchX, 500}, &knob);
+  engine::Button* random = AddSwitch(card, "randomBg", {200, 90}, {kSwitchX, 530}, &knob);
   screen->randomBg = &random->gameObject();
   screen->randomCircle = knob;
   screen->randomOnColor = Color::Hex(look::kAccent);
@@ -90,32 +90,69 @@ AdvacedSettings* BuildAdvacedSettings(SceneObject* parent, ScreensHost* host) {
     if (AdvacedSettings* s = ref.get()) s->switchRandom();
   });
 
-  SceneObject* divider = look::AddObject(card, "divider", {900, 4}, {0, 410});
+  // Text size: 100 % on the right, where the row starts.
+  look::AddLabel(card, "textSizeLabel", {460, 104}, {kRowLabelX, 420}, 46, look::kInk, "حجم الخط",
+                 engine::TextAlign::Right);
+  const char* sizeNames[] = {"١٠٠٪", "١٢٥٪", "١٥٠٪"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string key = std::to_string(kTextSizes[i]);
+    SceneObject* o =
+        look::AddObject(card, "textSize" + key, {136, 84}, {kSwitchX + 148 - float(i) * 148, 420});
+    engine::Image* image =
+        look::AddShape(o, look::kPale, engine::Image::Shape::RoundedRectangle, 26);
+    auto* button = o->AddComponent<engine::Button>();
+    button->pressScale = 0.97f;
+    auto* option = o->AddComponent<OptionButton>();
+    option->keyValue = key;
+    option->image = image;
+    option->tx = look::AddLabel(o, "label", {128, 76}, {0, 0}, 34, look::kInk);
+    option->labelFontSize = 34;
+    option->labelFontSizeMin = 24;
+    option->images = {{nullptr, Color::Hex(look::kAccent), Color::White()},
+                      {nullptr, Color::Hex(look::kPale), Color::Hex(look::kInk)}};
+    option->SetUp(sizeNames[i], 0, false);
+    button->onClick.AddListener([ref, size = kTextSizes[i]] {
+      if (AdvacedSettings* s = ref.get()) s->switchTextSize(size);
+    });
+    screen->textSizeButtons.push_back(option);
+  }
+
+  // Less motion: the knob on the left when on.
+  look::AddLabel(card, "motionLabel", {460, 104}, {kRowLabelX, 310}, 46, look::kInk, "تقليل الحركة",
+                 engine::TextAlign::Right);
+  engine::Button* motion = AddSwitch(card, "motionBg", {200, 90}, {kSwitchX, 310}, &knob);
+  screen->motionBg = &motion->gameObject();
+  screen->motionCircle = knob;
+  motion->onClick.AddListener([ref] {
+    if (AdvacedSettings* s = ref.get()) s->switchReducedMotion();
+  });
+
+  SceneObject* divider = look::AddObject(card, "divider", {900, 4}, {0, 240});
   look::AddShape(divider, look::kPale, engine::Image::Shape::Rectangle, 0, false);
 
   // The ranges, in range order, with the custom choice last.
-  look::AddLabel(card, "rangeTitle", {900, 80}, {0, 340}, 46, look::kInk, "نطاق القراءة",
+  look::AddLabel(card, "rangeTitle", {900, 70}, {0, 190}, 46, look::kInk, "نطاق القراءة",
                  engine::TextAlign::Right);
-  float y = 230;
+  float y = 100;
   for (player::Ranges r : player::kAllRanges) {
     screen->rangeOptButtons.push_back(AddOption(card, r, y));
-    y -= 128;
+    y -= 100;
   }
 
   // The custom list area under "Custom", covered unless the custom range is in play.
-  SceneObject* custom = look::AddObject(card, "CustomListContainer", {900, 60}, {0, y + 46});
+  SceneObject* custom = look::AddObject(card, "CustomListContainer", {900, 56}, {0, y + 28});
   screen->CustomListContainer = custom;
-  screen->gotoSura = look::AddLabel(custom, "gotoSura", {440, 56}, {225, 0}, 32, look::kCaption,
+  screen->gotoSura = look::AddLabel(custom, "gotoSura", {440, 52}, {225, 0}, 32, look::kCaption,
                                     "اختر السورة", engine::TextAlign::Right);
-  screen->gotoAya = look::AddLabel(custom, "gotoAya", {440, 56}, {-225, 0}, 32, look::kCaption,
+  screen->gotoAya = look::AddLabel(custom, "gotoAya", {440, 52}, {-225, 0}, 32, look::kCaption,
                                    "ثم الآية لتتابع منها", engine::TextAlign::Left);
-  SceneObject* cover = look::AddObject(card, "listCover", {900, 60}, {0, y + 46});
+  SceneObject* cover = look::AddObject(card, "listCover", {900, 56}, {0, y + 28});
   look::AddShape(cover, look::kCard, engine::Image::Shape::Rectangle, 0)->color =
       Color::Hex(look::kCard, 0.55f);
   screen->listCover = cover;
 
   engine::Button* ok =
-      look::AddTextButton(card, "okButton", {420, 120}, {0, -720}, look::kAccent, "موافق");
+      look::AddTextButton(card, "okButton", {420, 110}, {0, -745}, look::kAccent, "موافق");
   ok->onClick.AddListener([ref] {
     if (AdvacedSettings* s = ref.get()) s->ok();
   });

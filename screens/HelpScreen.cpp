@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "screens/HilalIcon.h"
 #include "screens/ScreensLook.h"
@@ -148,6 +149,28 @@ void RangesPicture(SceneObject* picture) {
   }
 }
 
+// The keys of keyboard play, drawn as key caps: moving, pressing, taking a letter off,
+// letting go, and the four helps.
+void KeysPicture(SceneObject* picture) {
+  struct Cap {
+    const char* label;
+    Vec2 at;
+    float width;
+  };
+  const Cap caps[] = {{"Tab", {310, 90}, 180},        {"Enter", {100, 90}, 200},
+                      {"Backspace", {-160, 90}, 280}, {"Esc", {-370, 90}, 120},
+                      {"1", {210, -90}, 110},         {"2", {70, -90}, 110},
+                      {"3", {-70, -90}, 110},         {"4", {-210, -90}, 110}};
+  int i = 0;
+  for (const Cap& c : caps) {
+    SceneObject* cap = look::AddObject(picture, "key" + std::to_string(i++), {c.width, 120}, c.at);
+    look::AddShape(cap, look::kPale, engine::Image::Shape::RoundedRectangle, 22, false);
+    // A long name takes a smaller size to stay on its cap.
+    const float size = std::strlen(c.label) > 5 ? 34 : 46;
+    look::AddLabel(cap, "label", {c.width - 16, 110}, {0, 0}, size, look::kInk, c.label);
+  }
+}
+
 struct Page {
   const char* name;
   const char* title;
@@ -175,6 +198,11 @@ const Page kPages[] = {
      "عشوائياً، أو تنتقل إلى أي آية وتتابع منها. وفيها مستوى الصعوبة من 1 إلى 3، ومن قائمة السور "
      "تفتح أي آية من نطاقك.",
      RangesPicture},
+    {"keyboard", "من لوحة المفاتيح",
+     "للتنقل بين الأزرار والخلايا: Tab والأسهم\nللضغط: Enter أو المسافة\nاكتب الحروف لتختار "
+     "خلايا الكلمة\nلحذف آخر حرف: Backspace\nلإلغاء التحديد أو الرجوع: Esc\nالمساعدات: 1 حرف، "
+     "2 كلمة، 3 توزيع، 4 مساعدة",
+     KeysPicture},
 };
 
 }  // namespace

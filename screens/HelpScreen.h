@@ -1,5 +1,5 @@
-// The help pages ("help"): how to play, the helps, crescents and gold, the ranges. The next
-// button turns the page; after the last one it goes back to the menu.
+// The help pages ("help"): how to play, the helps, crescents and gold, the ranges, the keys.
+// The next button turns the page; after the last one it goes back to the menu.
 //
 // Sections: HelpScreen · builder.
 #pragma once
@@ -49,7 +49,7 @@ struct HelpObjects {
   engine::Button* next = nullptr;
 };
 
-// The help screen under parent (a stretched object "help") with its four pages.
+// The help screen under parent (a stretched object "help") with its five pages.
 HelpObjects BuildHelpScreen(engine::SceneObject* parent);
 
 }  // namespace screens

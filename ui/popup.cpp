@@ -1,5 +1,7 @@
 #include "ui/popup.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "ui/timer.h"
 
@@ -23,12 +25,18 @@ void Popup::Show(const PopupData& inData, PopupClosed closed, std::function<void
   isShowing = true;
   canvasGroup();  // a popup blocks touches to the screen below from its first frame
   gameObject().SetActive(true);
-  if (UIAnimation* fade = UIAnimation::Alpha(&gameObject(), 0, 1, animDuration)) {
+  // Less motion: the card fades in where it stands.
+  const bool still = scene().reducedMotion;
+  const float duration = still ? std::min(animDuration, kReducedMotionFadeSeconds) : animDuration;
+  if (UIAnimation* fade = UIAnimation::Alpha(&gameObject(), 0, 1, duration)) {
     if (animType == AnimType::Zoom) fade->style = UIAnimation::Style::EaseOut;
     fade->startOnFirstFrame = true;
     fade->Play();
   }
-  if (animType == AnimType::Zoom) {
+  if (animType == AnimType::Zoom && still) {
+    engine::SceneObject* box = animContainer ? animContainer.get() : &gameObject();
+    box->rect.localScale = {1, 1};
+  } else if (animType == AnimType::Zoom) {
     engine::SceneObject* box = animContainer ? animContainer.get() : &gameObject();
     for (UIAnimation* a : {UIAnimation::ScaleX(box, 0, 1, animDuration),
                            UIAnimation::ScaleY(box, 0, 1, animDuration)}) {

@@ -45,8 +45,14 @@ void ScreenObj::RunTransition(bool show, bool back, bool immediate, TransitionIn
       canvasGroup()->blocksRaycasts = false;
     }
     float duration = immediate ? 0 : t.animationDuration;
+    // Less motion: every change of screen is a short fade.
+    const bool still = scene().reducedMotion;
+    if (still) duration = std::min(duration, kReducedMotionFadeSeconds);
     UIAnimation* anim = nullptr;
-    if (t.animationType == TransitionInfo::AnimationType::Fade) {
+    if (still || t.animationType == TransitionInfo::AnimationType::Fade) {
+      // A screen a slide left aside comes back to its place.
+      if (show && t.animationType != TransitionInfo::AnimationType::Fade)
+        gameObject().rect.anchoredPosition.x = 0;
       anim = UIAnimation::Alpha(&gameObject(), show ? 0.0f : 1.0f, show ? 1.0f : 0.0f, duration);
     } else {
       float w = gameObject().Size().x;

@@ -41,6 +41,10 @@ class AnimationCurve {
   static AnimationCurve Constant(float t0, float t1, float value);
 };
 
+// With less motion asked for (Scene::reducedMotion), what moves on its way (screens, cards,
+// letters) fades in this long instead.
+inline constexpr float kReducedMotionFadeSeconds = 0.15f;
+
 class UIAnimation : public engine::Component {
  public:
   enum class Type { PositionX, PositionY, ScaleX, ScaleY, RotationZ, Width, Height, Color, Alpha };

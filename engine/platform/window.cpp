@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/platform/input.h"
+#include "engine/platform/keyboard_layout.h"
 #include "engine/platform/run_loop.h"
 #include "engine/platform/sdl_renderer.h"
 #include "engine/scene.h"
@@ -22,7 +23,85 @@ struct WindowState {
   WindowPlacement placement;  // the windowed placement, kept while fullscreen
   std::function<void(const WindowPlacement&)> placementChanged;
   bool placeAgain = false;  // a saved position to take again once the window is framed
+  // The Arabic (101) letters of the last key pressed: typed instead of the text a Latin
+  // layout makes of it.
+  std::string keyLetters;
 };
+
+void ToggleFullscreen(WindowState& s);
+
+Key KeyOf(const SDL_Keysym& k) {
+  switch (k.sym) {
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return Key::Escape;
+    case SDLK_PAGEUP:
+      return Key::PageUp;
+    case SDLK_PAGEDOWN:
+      return Key::PageDown;
+    default:
+      break;
+  }
+  // The digit keys by place: an Arabic layout may type Arabic-Indic digits on them.
+  switch (k.scancode) {
+    case SDL_SCANCODE_1:
+    case SDL_SCANCODE_KP_1:
+      return Key::Digit1;
+    case SDL_SCANCODE_2:
+    case SDL_SCANCODE_KP_2:
+      return Key::Digit2;
+    case SDL_SCANCODE_3:
+    case SDL_SCANCODE_KP_3:
+      return Key::Digit3;
+    case SDL_SCANCODE_4:
+    case SDL_SCANCODE_KP_4:
+      return Key::Digit4;
+    default:
+      return Key::None;
+  }
+}
+
+void KeyDown(WindowState& s, const SDL_KeyboardEvent& e) {
+  const bool shift = (e.keysym.mod & KMOD_SHIFT) != 0;
+  s.keyLetters = Arabic101Letters(int(e.keysym.scancode), shift);
+  if (e.keysym.sym == SDLK_F11) {
+    if (!e.repeat) ToggleFullscreen(s);
+    return;
+  }
+  const Key key = KeyOf(e.keysym);
+  if (key == Key::None) return;
+  // Held keys repeat only where repeating means something: moving and taking letters off.
+  const bool repeats = key == Key::Tab || key == Key::Left || key == Key::Right || key == Key::Up ||
+                       key == Key::Down || key == Key::Backspace;
+  if (e.repeat && !repeats) return;
+  s.scene.events().QueueKey(key, shift);
+}
+
+void TextInput(WindowState& s, const char* text) {
+  const std::string typed = text;
+  if (HasArabicLetter(typed))
+    s.scene.events().QueueText(typed);
+  else if (!s.keyLetters.empty())
+    s.scene.events().QueueText(s.keyLetters);
+  s.keyLetters.clear();
+}
 
 // The windowed position and size, unless the window fills the screen; then the kept ones.
 void TrackPlacement(WindowState& s) {
@@ -132,9 +211,10 @@ void HandleEvent(WindowState& s, const SDL_Event& e) {
       s.renderer.Invalidate(/*contentsLost=*/true);
       break;
     case SDL_KEYDOWN:
-      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-        s.scene.backKeyPressed = true;
-      if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) ToggleFullscreen(s);
+      KeyDown(s, e.key);
+      break;
+    case SDL_TEXTINPUT:
+      TextInput(s, e.text.text);
       break;
     // Touch is taken from the finger events; the mouse events SDL makes up from them would
     // press a second time.
@@ -230,9 +310,12 @@ int RunWindow(Scene& scene, const WindowOptions& options) {
                       false,
                       start,
                       options.placementChanged,
-                      start.x != int(SDL_WINDOWPOS_CENTERED)};
+                      start.x != int(SDL_WINDOWPOS_CENTERED),
+                      {}};
     UpdateSize(state);
     if (!state.placeAgain) TrackPlacement(state);
+    // Letters typed on the board come as text, in the desktop's keyboard layout.
+    SDL_StartTextInput();
     // A task posted from a worker or a change marked from outside wakes an idle wait.
     const Uint32 wakeEvent = SDL_RegisterEvents(1);
     if (wakeEvent != Uint32(-1))

@@ -57,6 +57,8 @@ DataInGame KnownRecord() {
   d.levelInProgress = LevelProgress{"002003", 2, 4000000000u, 1, {}};
   d.levelInProgress->words = {{"ذلك", true, 0}, {"الكتاب", false, 2}};
   d.pendingBookings = {"002255", "112001"};
+  d.textSizePercent = 150;
+  d.reducedMotion = true;
   return d;
 }
 
@@ -82,7 +84,8 @@ const std::string kKnownText =
         .substr(0, std::string(kKnownTextWithoutLevelInProgress).size() - 1) +
     R"(,"levelInProgress":{"ID":"002003","diffLevel":2,"seed":4000000000,"part":1,)"
     R"("words":[{"word":"ذلك","completed":true,"hintShow":0},)"
-    R"({"word":"الكتاب","completed":false,"hintShow":2}]},"pendingBookings":["002255","112001"]})";
+    R"({"word":"الكتاب","completed":false,"hintShow":2}]},"pendingBookings":["002255","112001"],)"
+    R"("textSizePercent":150,"reducedMotion":true})";
 
 TEST(StoredForm, KnownRecordIsWrittenByteForByte) {
   EXPECT_EQ(ToStoredText(KnownRecord()), kKnownText);
@@ -95,6 +98,8 @@ TEST(StoredRead, ARecordWrittenBeforeTheLevelInProgressReadsUnchanged) {
   DataInGame expected = KnownRecord();
   expected.levelInProgress.reset();
   expected.pendingBookings.clear();
+  expected.textSizePercent = 100;
+  expected.reducedMotion = false;
   EXPECT_EQ(*r.data, expected);
 }
 

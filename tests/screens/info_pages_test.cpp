@@ -111,10 +111,10 @@ TEST_F(InfoPagesTest, HelpPagesTurnWithNextAndTheLastGoesBackToTheMenu) {
   Build();
   manager->Show("help");
   Frames(1);
-  ASSERT_EQ(help.screen->screens.size(), 4u);
+  ASSERT_EQ(help.screen->screens.size(), 5u);
   EXPECT_EQ(VisiblePage(), 0);
   EXPECT_EQ(pages.back(), "help");
-  for (int page = 1; page < 4; ++page) {
+  for (int page = 1; page < 5; ++page) {
     Tap(help.next->gameObject());
     EXPECT_EQ(VisiblePage(), page);
     EXPECT_EQ(help.screen->progressPoints[size_t(page)]->color, help.screen->dotCurrent);
@@ -136,12 +136,25 @@ TEST_F(InfoPagesTest, NextOnTheLastHelpPageWithNoBackStackOnlyWarns) {
   manager->Show("help");
   Frames(1);
   manager->ClearBackStack();
-  help.screen->ShowScreen(3);
+  help.screen->ShowScreen(4);
   engine::Log::Capture log;
   Tap(help.next->gameObject());
   EXPECT_TRUE(log.Contains("There is no screen on the back stack"));
   EXPECT_EQ(manager->CurrentScreenId(), "help");
-  EXPECT_EQ(VisiblePage(), 3);
+  EXPECT_EQ(VisiblePage(), 4);
+}
+
+TEST_F(InfoPagesTest, TheLastHelpPageNamesEveryKeyOfKeyboardPlay) {
+  Build();
+  engine::SceneObject* page = help.screen->screens.back().get();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->name(), "keyboard");
+  std::string text;
+  std::vector<engine::TextBox*> boxes;
+  page->GetComponentsInChildren(boxes, true);
+  for (engine::TextBox* box : boxes) text += box->text + "\n";
+  for (const char* key : {"Tab", "Enter", "Backspace", "Esc", "1", "2", "3", "4"})
+    EXPECT_NE(text.find(key), std::string::npos) << key << " is not on the page";
 }
 
 // --------------------------------------------------------------------------- about the maker
