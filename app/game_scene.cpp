@@ -18,7 +18,7 @@
 #include "engine/scene.h"
 #include "engine/share.h"
 #include "level/GameManager.h"
-#include "level/GameScreenBuilder.h"
+#include "level/GameScreen.h"
 #include "player/motivation.h"
 #include "player/pending_bookings.h"
 #include "screens/AdvacedSettings.h"
@@ -42,7 +42,7 @@ using ScreenObjFrameWork::UIAnimation;
 
 namespace {
 
-constexpr const char* kTag = "[GameScene] ";
+constexpr const char* kTag = "[GameSession] ";
 constexpr float kFadeSeconds = 0.3f;
 constexpr float kSwipeSeconds = 0.35f;
 

@@ -69,8 +69,8 @@ void GameServices::SetShareUsageStatistics(bool on) {
   store_.SetInt(kShareStatisticsKey, on ? 1 : 0);
   if (on) InstallId();
   if (auto* u = uploader_.get(); u && !on) u->Withdraw();
-  if (!store_.Save()) engine::Log::Error("[Analytics] the statistics choice was not saved");
-  engine::Log::Info(std::string("[Analytics] usage statistics upload ") + (on ? "on" : "off"));
+  if (!store_.Save()) engine::Log::Error("[GameServices] the statistics choice was not saved");
+  engine::Log::Info(std::string("[GameServices] usage statistics upload ") + (on ? "on" : "off"));
 }
 
 std::string GameServices::InstallId() {

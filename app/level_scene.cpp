@@ -12,7 +12,7 @@
 #include "engine/scene.h"
 #include "engine/textbox.h"
 #include "engine/widgets.h"
-#include "level/GameScreenBuilder.h"
+#include "level/GameScreen.h"
 #include "ui/screen_obj.h"
 
 namespace hexaya {

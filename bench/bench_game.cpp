@@ -9,7 +9,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "level/GameManager.h"
-#include "level/GameScreenBuilder.h"
+#include "level/GameScreen.h"
 #include "level/LevelBot.h"
 
 namespace {

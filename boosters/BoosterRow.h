@@ -11,7 +11,7 @@
 #include "boosters/BoosterType.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
-#include "level/GameScreenBuilder.h"
+#include "level/GameScreen.h"
 
 namespace boosters {
 

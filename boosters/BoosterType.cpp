@@ -64,7 +64,7 @@ BoosterConfigResult LoadBoosterConfig(const engine::Resources& resources) {
     out = ParseBoosterConfig(*text.text, kPath);
   }
   if (!out.ok())
-    engine::Log::Error("[BoosterManager] booster costs not read, using 0: " + out.error);
+    engine::Log::Error("[BoosterConfig] booster costs not read, using 0: " + out.error);
   return out;
 }
 

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "engine/check.h"
+
 namespace engine {
 
 // Base of everything a Ref can point at. The token dies with the object.
@@ -28,8 +30,13 @@ class Ref {
     if (target) alive_ = static_cast<const Object*>(target)->AliveToken();
   }
   T* get() const { return alive_.expired() ? nullptr : ptr_; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Only on a live target: a handle that may be empty is tested first (if (ref), ref.get()).
+  T* operator->() const {
+    T* target = get();
+    HEXAYA_ASSERT(target, "the Ref's object is gone or was never set; test the Ref first");
+    return target;
+  }
+  T& operator*() const { return *operator->(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* o) const { return get() == o; }

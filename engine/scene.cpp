@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/check.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -559,11 +560,11 @@ void Scene::Unregister(std::type_index type, Component* c) {
   if (it != registry_.end() && it->second == c) registry_.erase(it);
 }
 
-void Scene::ReportMissing(const std::type_info& type) {
+void Scene::ReportMissing(const std::type_info& type, const std::source_location& caller) {
   if (!reportedMissing_.insert(std::type_index(type)).second) return;
-  Log::Error("[Scene] no " + TypeName(type) +
-             " in the scene; it is added where the scene is built" +
-             (builtIn.empty() ? std::string() : " (" + builtIn + ")"));
+  AssertFailed(caller.file_name(), static_cast<int>(caller.line()), "Scene::Get found its part",
+               "no " + TypeName(type) + " in the scene; add it where the scene is built" +
+                   (builtIn.empty() ? std::string() : " (" + builtIn + ")"));
 }
 
 std::string TypeName(const std::type_info& type) {

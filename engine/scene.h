@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <source_location>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -305,10 +306,11 @@ class Scene {
     if (Component* c = Registered(std::type_index(typeid(T)))) return static_cast<T*>(c);
     return root_->GetComponentInChildren<T>(true);
   }
+  // A missing T is a programming error (HEXAYA_ASSERT): the message names the caller.
   template <class T>
-  T* Get() {
+  T* Get(std::source_location caller = std::source_location::current()) {
     T* found = Find<T>();
-    if (!found) ReportMissing(typeid(T));
+    if (!found) ReportMissing(typeid(T), caller);
     return found;
   }
   // Where the scene's parts are added, named by the message of a failed Get (the builder that
@@ -337,7 +339,7 @@ class Scene {
   void LayoutTree(SceneObject& o);
   void DrawTree(SceneObject& o, const DrawContext& parent, SubtreeState state);
   void ForEachActive(SceneObject& o, const std::function<void(Component&)>& f);
-  void ReportMissing(const std::type_info& type);
+  void ReportMissing(const std::type_info& type, const std::source_location& caller);
 
   Vec2 canvasSize_;
   std::unique_ptr<SceneObject> root_;

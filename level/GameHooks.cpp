@@ -26,7 +26,7 @@ void EffectSounds::SoundPlayOneShot(const std::string& nameSound) {
           std::filesystem::path(root_) / "sounds" / (nameSound + ".wav");
       clip = audio_.LoadClip(file.string());
     }
-    if (!clip) engine::Log::Warning("[SoundManager] no sound for the effect \"" + nameSound + "\"");
+    if (!clip) engine::Log::Warning("[EffectSounds] no sound for the effect \"" + nameSound + "\"");
     it = clips_.emplace(nameSound, clip).first;
   }
   if (it->second && soundSource_) soundSource_->PlayOneShot(it->second);

@@ -29,7 +29,7 @@
 #include "engine/scene.h"
 #include "engine/textbox.h"
 #include "level/GameHooks.h"
-#include "level/LevelHost.h"
+#include "level/HintHost.h"
 #include "player/data_in_game.h"
 #include "ui/singleton_component.h"
 

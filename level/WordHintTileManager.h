@@ -21,7 +21,7 @@
 #include "engine/textbox.h"
 #include "engine/widgets.h"
 #include "engine/widgets_layout.h"
-#include "level/LevelHost.h"
+#include "level/HintHost.h"
 #include "ui/singleton_component.h"
 
 namespace level {

@@ -14,7 +14,7 @@
 namespace services {
 namespace {
 
-constexpr const char* kLogTag = "[Analytics] ";
+constexpr const char* kLogTag = "[JsonlAnalyticsSink] ";
 using Ordered = nlohmann::ordered_json;
 
 std::string Dump(const Ordered& j) {

@@ -7,7 +7,7 @@
 
 namespace services {
 namespace {
-constexpr const char* kUploadTag = "[Analytics] ";
+constexpr const char* kUploadTag = "[AnalyticsUploader] ";
 }
 
 std::string AnalyticsUploader::NewInstallId() {

@@ -25,7 +25,7 @@ void DefaultConfigSource::SetDefaults(const std::map<std::string, std::string>& 
 void DefaultConfigSource::Fetch(std::chrono::seconds /*cacheExpiration*/, Done done) {
   engine::TextResult text = resources_.ReadText(kDocumentPath);
   if (!text) {
-    engine::Log::Error("[RemoteConfig] shipped configuration " + text.path +
+    engine::Log::Error("[DefaultConfigSource] shipped configuration " + text.path +
                        " cannot be read: " + text.reason);
     if (done) done(false);
     return;

@@ -13,7 +13,7 @@ namespace services {
 namespace {
 
 using Json = nlohmann::json;
-constexpr const char* kSourceTag = "[RemoteConfig] ";
+constexpr const char* kSourceTag = "[HttpsConfigSource] ";
 // The cache holds one document of at most the body limit, plus its wrapping.
 constexpr std::size_t kMaxCacheBytes = std::size_t(3) << 20;
 

@@ -24,11 +24,11 @@ void PushMessages::OnTokenReceived(const std::string& sender, const std::string&
     msgtoken_ = token;
   }
   // The token is the device's address for messages: it stays out of the log.
-  engine::Log::Info("[Messaging] registration token received from " + sender);
+  engine::Log::Info("[PushMessages] registration token received from " + sender);
 }
 
 void PushMessages::OnMessageReceived(const std::string& sender, const PushMessage& message) {
-  engine::Log::Info("[Messaging] message from " + sender + ": " + message.title + " / " +
+  engine::Log::Info("[PushMessages] message from " + sender + ": " + message.title + " / " +
                     message.body);
 }
 

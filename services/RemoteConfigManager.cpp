@@ -39,7 +39,8 @@ RemoteConfigSource::Done RemoteConfigManager::Then(void (RemoteConfigManager::*n
     s->Post([self, next, step, ok] {
       RemoteConfigManager* m = self.get();
       if (!m) return;
-      if (!ok) engine::Log::Warning(std::string("[RemoteConfig] ") + step + " failed; going on");
+      if (!ok)
+        engine::Log::Warning(std::string("[RemoteConfigManager] ") + step + " failed; going on");
       (m->*next)(ok);
     });
   };
@@ -47,11 +48,12 @@ RemoteConfigSource::Done RemoteConfigManager::Then(void (RemoteConfigManager::*n
 
 void RemoteConfigManager::SetupRemoteConfig() {
   if (chainState_ == ChainState::Running) {
-    engine::Log::Warning("[RemoteConfig] the configuration chain is already running");
+    engine::Log::Warning("[RemoteConfigManager] the configuration chain is already running");
     return;
   }
   if (!source_) {
-    engine::Log::Error("[RemoteConfig] no configuration source; the configuration stays unread");
+    engine::Log::Error(
+        "[RemoteConfigManager] no configuration source; the configuration stays unread");
     chainState_ = ChainState::NoValue;
     return;
   }
@@ -76,7 +78,7 @@ void RemoteConfigManager::AfterFetch(bool) {
 void RemoteConfigManager::AfterActivate(bool) {
   std::string text = GetRemoteString(kInitialParametersKey);
   if (text.empty()) {
-    engine::Log::Error(std::string("[RemoteConfig] no value for ") + kInitialParametersKey);
+    engine::Log::Error(std::string("[RemoteConfigManager] no value for ") + kInitialParametersKey);
     chainState_ = ChainState::NoValue;
     return;
   }
@@ -96,7 +98,7 @@ void RemoteConfigManager::AfterActivate(bool) {
 bool RemoteConfigManager::ParseInitialParameters(const std::string& text) {
   InitialDataResult parsed = ParseInitialData(text);
   if (!parsed) {
-    engine::Log::Error(std::string("[RemoteConfig] ") + kInitialParametersKey +
+    engine::Log::Error(std::string("[RemoteConfigManager] ") + kInitialParametersKey +
                        " is not a valid configuration document (" + parsed.error +
                        "); keeping the previous configuration");
     return false;

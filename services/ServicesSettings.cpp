@@ -12,7 +12,7 @@
 namespace services {
 namespace {
 
-constexpr const char* kSettingsTag = "[Services] ";
+constexpr const char* kSettingsTag = "[ServicesSettings] ";
 
 std::string LowerPrefix(std::string_view s, size_t n) {
   std::string out(s.substr(0, std::min(n, s.size())));

@@ -7,7 +7,8 @@ namespace services {
 void StartupSequence::Begin() {
   RemoteConfigManager* config = remoteConfig.get();
   if (!config || !config->source()) {
-    engine::Log::Error("[Startup] no remote configuration manager or source; start-up stops");
+    engine::Log::Error(
+        "[StartupSequence] no remote configuration manager or source; start-up stops");
     stage_ = Stage::ServicesUnavailable;
     return;
   }
@@ -25,8 +26,9 @@ void StartupSequence::Begin() {
 
 void StartupSequence::OnDependencies(DependencyStatus status) {
   if (status != DependencyStatus::Available) {
-    engine::Log::Error(std::string("[Startup] could not resolve the service dependencies: ") +
-                       ToString(status));
+    engine::Log::Error(
+        std::string("[StartupSequence] could not resolve the service dependencies: ") +
+        ToString(status));
     stage_ = Stage::ServicesUnavailable;
     return;
   }
@@ -36,7 +38,7 @@ void StartupSequence::OnDependencies(DependencyStatus status) {
     return;
   }
   servicesReady_ = true;
-  engine::Log::Info("[Startup] services ready");
+  engine::Log::Info("[StartupSequence] services ready");
   stage_ = Stage::ReadingConfiguration;
   engine::Ref<StartupSequence> self(this);
   config->onInitialData = [self](InitialData& data) {

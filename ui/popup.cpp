@@ -95,7 +95,7 @@ void PopupManager::ShowFound(const std::string& id, const PopupData& inData, Pop
                              std::function<void()> action) {
   Popup* p = GetPopupById(id);
   if (!p) {
-    engine::Log::Error("[PopupController] Popup with id " + id + " does not exist");
+    engine::Log::Error("[PopupManager] Popup with id " + id + " does not exist");
     return;
   }
   activePopups.push_back(p);

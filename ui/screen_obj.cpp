@@ -94,7 +94,7 @@ std::string ScreenObjManager::CurrentScreenId() const {
 ScreenObj* ScreenObjManager::GetScreenById(const std::string& id) const {
   for (auto& r : screens)
     if (ScreenObj* s = r.get(); s && s->id == id) return s;
-  engine::Log::Error("[ScreenTransitionController] No Screen exists with the id " + id);
+  engine::Log::Error("[ScreenObjManager] No Screen exists with the id " + id);
   return nullptr;
 }
 
@@ -106,7 +106,7 @@ void ScreenObjManager::Show(const std::string& screenId) {
 void ScreenObjManager::Show(const std::string& screenId, bool back, bool immediate) {
   ScreenObj* next = GetScreenById(screenId);
   if (!next) {
-    engine::Log::Error("[ScreenController] Could not find screen with the given screenId: " +
+    engine::Log::Error("[ScreenObjManager] Could not find screen with the given screenId: " +
                        screenId);
     return;
   }
@@ -123,7 +123,7 @@ void ScreenObjManager::Show(const std::string& screenId, bool back, bool immedia
 
 void ScreenObjManager::Back(const std::string& screenId) {
   if (backStack.empty()) {
-    engine::Log::Warning("[ScreenController] There is no screen on the back stack to go back to.");
+    engine::Log::Warning("[ScreenObjManager] There is no screen on the back stack to go back to.");
     return;
   }
   if (screenId.empty()) return;

@@ -11,6 +11,7 @@
 #include <typeindex>
 #include <typeinfo>
 
+#include "engine/check.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 
@@ -65,11 +66,11 @@ class SingletonComponent : public ComponentBase {
   bool SetInstance() {
     detail::SingletonRoot() = &scene().root();
     engine::Component* existing = scene().Registered(std::type_index(typeid(T)));
-    if (existing && existing != this) {
-      engine::Log::Warning("[SingletonComponent] Instance already set for type " +
-                           engine::TypeName(typeid(T)));
-      return false;
-    }
+    HEXAYA_ASSERT(!existing || existing == this,
+                  "Instance already set for type " + engine::TypeName(typeid(T)) +
+                      "; a scene holds one, so remove the second where it is added "
+                      "(the first stays)");
+    if (existing && existing != this) return false;
     scene().Register(std::type_index(typeid(T)), this);
     isInitialized = true;
     return true;

@@ -17,7 +17,7 @@
 #include "engine/platform/offscreen.h"
 #include "game_run_fixture.h"
 #include "level/GameManager.h"
-#include "level/GameScreenBuilder.h"
+#include "level/GameScreen.h"
 #include "level/GameScreenLayout.h"
 #include "level/LevelBot.h"
 #include "level/SolvedWordsManager.h"

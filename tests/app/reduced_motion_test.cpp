@@ -9,7 +9,7 @@
 #include "board/TesselContainerManager.h"
 #include "board/effects/CurveMove.h"
 #include "game_run_fixture.h"
-#include "level/GameScreenBuilder.h"
+#include "level/GameScreen.h"
 #include "level/LevelBot.h"
 #include "screens/AdvacedSettings.h"
 #include "ui/screen_obj.h"

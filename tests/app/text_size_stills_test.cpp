@@ -12,7 +12,7 @@
 #include "engine/platform/offscreen.h"
 #include "engine/textbox.h"
 #include "game_run_fixture.h"
-#include "level/GameScreenBuilder.h"
+#include "level/GameScreen.h"
 #include "level/GameScreenLayout.h"
 #include "level/SolvedWordsManager.h"
 #include "level/VerseTemplates.h"

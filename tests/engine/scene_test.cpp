@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/check.h"
 #include "engine/log.h"
 
 using namespace engine;
@@ -353,6 +354,7 @@ TEST(SceneLookup, FindPrefersTheRegisteredInstanceElseTheFirstInTreeOrder) {
 TEST(SceneLookup, FindIsSilentAndGetNamesTheMissingTypeOnceWithTheBuilder) {
   Scene scene;
   scene.builtIn = "the test's builder";
+  AssertCapture asserts;  // a missing part is a failed check: debug builds would stop here
   Log::Capture log;
   EXPECT_EQ(scene.Find<Manager>(), nullptr);
   EXPECT_TRUE(log.lines().empty());
@@ -367,6 +369,10 @@ TEST(SceneLookup, FindIsSilentAndGetNamesTheMissingTypeOnceWithTheBuilder) {
   };
   EXPECT_EQ(named("(anonymous namespace)::Manager"), 1);
   EXPECT_EQ(named("(anonymous namespace)::OtherManager"), 1);
+  // The check names the caller of Get, not the scene's header.
+  ASSERT_EQ(asserts.messages().size(), 2u);
+  EXPECT_EQ(asserts.messages()[0].rfind("[Assert] tests/engine/scene_test.cpp:", 0), 0u)
+      << asserts.messages()[0];
   auto* found = scene.CreateObject("m")->AddComponent<Manager>();
   EXPECT_EQ(scene.Get<Manager>(), found);
 }

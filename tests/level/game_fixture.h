@@ -16,7 +16,7 @@
 #include "engine/audio.h"
 #include "engine/scene.h"
 #include "level/GameManager.h"
-#include "level/GameScreenBuilder.h"
+#include "level/GameScreen.h"
 #include "level/LevelBot.h"
 #include "level/ShowWordSelected.h"
 #include "level/SolvedWordsManager.h"

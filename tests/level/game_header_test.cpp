@@ -7,7 +7,7 @@
 #include "content/quran_index.h"
 #include "engine/rtl_text.h"
 #include "game_fixture.h"
-#include "level/GameScreenBuilder.h"
+#include "level/GameScreen.h"
 
 namespace leveltest {
 namespace {

@@ -12,7 +12,7 @@
 #include "content/level_data.h"
 #include "content/quran_index.h"
 #include "engine/scene.h"
-#include "level/LevelHost.h"
+#include "level/HintHost.h"
 #include "level/ShowWordSelected.h"
 #include "level/SolvedWordsManager.h"
 #include "level/VerseTemplates.h"

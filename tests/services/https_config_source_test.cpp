@@ -168,7 +168,7 @@ TEST_P(HttpsConfigBadAnswerTest, LeavesThePreviousDocumentInForce) {
   EXPECT_EQ(source->lastFetch(), GetParam().result);
   EXPECT_EQ(source->origin(), Origin::Cache);
   EXPECT_EQ(std::filesystem::exists(source->rejectedFile()), GetParam().keptAside);
-  EXPECT_TRUE(log.Contains("[RemoteConfig]"));
+  EXPECT_TRUE(log.Contains("[HttpsConfigSource]"));
   // The cache itself is untouched: a later start still has it.
   now += 61;
   server.Reply("/config", 500, "down");

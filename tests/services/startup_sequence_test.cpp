@@ -186,5 +186,5 @@ TEST(StartupWithoutManager, StopsWithAnError) {
   engine::Log::Capture log;
   startup->Begin();
   EXPECT_EQ(startup->stage(), Stage::ServicesUnavailable);
-  EXPECT_TRUE(log.Contains("[Startup]"));
+  EXPECT_TRUE(log.Contains("[StartupSequence]"));
 }

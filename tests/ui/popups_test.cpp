@@ -128,7 +128,7 @@ TEST_F(PopupTest, HideCallsBackOnceThenDeactivatesAfterTheFade) {
 TEST_F(PopupTest, UnknownIdsAreLoggedOnShowAndIgnoredOnHide) {
   engine::Log::Capture log;
   manager->Show("nope");
-  EXPECT_TRUE(log.Contains("[PopupController] Popup with id nope does not exist"));
+  EXPECT_TRUE(log.Contains("[PopupManager] Popup with id nope does not exist"));
   EXPECT_TRUE(manager->activePopups.empty());
   manager->Hide("nope");
   manager->HideAfterWait("nope");

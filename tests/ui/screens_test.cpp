@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/frame.h"
+#include "engine/check.h"
 #include "engine/log.h"
 #include "ui/popup.h"
 #include "ui/screen_obj.h"
@@ -88,7 +89,7 @@ TEST_F(ScreensTest, BackWithEmptyStackOnlyWarns) {
   engine::Log::Capture log;
   manager->Back("menu");
   EXPECT_TRUE(
-      log.Contains("[ScreenController] There is no screen on the back stack to go back to."));
+      log.Contains("[ScreenObjManager] There is no screen on the back stack to go back to."));
   EXPECT_EQ(manager->CurrentScreenId(), "Splash");
 }
 
@@ -153,9 +154,9 @@ TEST_F(ScreensTest, FadeHideEndsInvisibleAndImmediateHidesAtOnce) {
 TEST_F(ScreensTest, UnknownScreenLogsAndKeepsTheCurrentOne) {
   engine::Log::Capture log;
   manager->Show("nowhere");
-  EXPECT_TRUE(log.Contains("[ScreenTransitionController] No Screen exists with the id nowhere"));
+  EXPECT_TRUE(log.Contains("[ScreenObjManager] No Screen exists with the id nowhere"));
   EXPECT_TRUE(
-      log.Contains("[ScreenController] Could not find screen with the given screenId: nowhere"));
+      log.Contains("[ScreenObjManager] Could not find screen with the given screenId: nowhere"));
   EXPECT_EQ(manager->CurrentScreenId(), "Splash");
   EXPECT_TRUE(Visible("Splash"));
 }
@@ -277,10 +278,13 @@ struct Lonely : SingletonComponent<Lonely> {};
 TEST(SingletonTest, SecondInstanceWarnsAndTheFirstStays) {
   Scene scene;
   auto* first = scene.CreateObject("a")->AddComponent<ScreenObjManager>();
+  engine::AssertCapture asserts;  // a second one is a failed check: debug builds would stop
   engine::Log::Capture log;
   auto* second = scene.CreateObject("b")->AddComponent<ScreenObjManager>();
-  EXPECT_TRUE(log.Contains(
-      "[SingletonComponent] Instance already set for type ScreenObjFrameWork::ScreenObjManager"));
+  EXPECT_TRUE(
+      log.Contains("Instance already set for type ScreenObjFrameWork::ScreenObjManager; a scene "
+                   "holds one, so remove the second where it is added"));
+  EXPECT_EQ(asserts.messages().size(), 1u);
   EXPECT_EQ(ScreenObjManager::Instance(), first);
   EXPECT_TRUE(first->isInitialized);
   EXPECT_FALSE(second->isInitialized);

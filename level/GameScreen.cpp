@@ -1,4 +1,4 @@
-#include "level/GameScreenBuilder.h"
+#include "level/GameScreen.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "level/LevelHost.h"
+#include "level/HintHost.h"
 
 #include "engine/ref.h"
 #include "engine/scene.h"
