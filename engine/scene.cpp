@@ -560,9 +560,9 @@ void Scene::Unregister(std::type_index type, Component* c) {
   if (it != registry_.end() && it->second == c) registry_.erase(it);
 }
 
-void Scene::ReportMissing(const std::type_info& type, const std::source_location& caller) {
+void Scene::ReportMissing(const std::type_info& type, const char* file, int line) {
   if (!reportedMissing_.insert(std::type_index(type)).second) return;
-  AssertFailed(caller.file_name(), static_cast<int>(caller.line()), "Scene::Get found its part",
+  AssertFailed(file, line, "Scene::Get found its part",
                "no " + TypeName(type) + " in the scene; add it where the scene is built" +
                    (builtIn.empty() ? std::string() : " (" + builtIn + ")"));
 }

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -306,11 +305,13 @@ class Scene {
     if (Component* c = Registered(std::type_index(typeid(T)))) return static_cast<T*>(c);
     return root_->GetComponentInChildren<T>(true);
   }
-  // A missing T is a programming error (HEXAYA_ASSERT): the message names the caller.
+  // A missing T is a programming error (HEXAYA_ASSERT): the message names the caller. (The
+  // builtins rather than std::source_location: clang 14, which builds the fuzzers, has no
+  // support for it in libstdc++ 12.)
   template <class T>
-  T* Get(std::source_location caller = std::source_location::current()) {
+  T* Get(const char* callerFile = __builtin_FILE(), int callerLine = __builtin_LINE()) {
     T* found = Find<T>();
-    if (!found) ReportMissing(typeid(T), caller);
+    if (!found) ReportMissing(typeid(T), callerFile, callerLine);
     return found;
   }
   // Where the scene's parts are added, named by the message of a failed Get (the builder that
@@ -339,7 +340,7 @@ class Scene {
   void LayoutTree(SceneObject& o);
   void DrawTree(SceneObject& o, const DrawContext& parent, SubtreeState state);
   void ForEachActive(SceneObject& o, const std::function<void(Component&)>& f);
-  void ReportMissing(const std::type_info& type, const std::source_location& caller);
+  void ReportMissing(const std::type_info& type, const char* file, int line);
 
   Vec2 canvasSize_;
   std::unique_ptr<SceneObject> root_;
