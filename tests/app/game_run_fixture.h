@@ -16,6 +16,7 @@
 #include "engine/audio.h"
 #include "engine/kvstore.h"
 #include "engine/network.h"
+#include "engine/platform/offscreen.h"
 #include "engine/scene.h"
 #include "level/GameManager.h"
 #include "player/visits.h"
@@ -93,6 +94,22 @@ class GameRunTest : public ::testing::Test {
   }
 
   std::filesystem::path dir;
+};
+
+// A run on the menu drawn into a 540x960 offscreen canvas: the fixture of the still tests.
+class StillRunTest : public GameRunTest {
+ protected:
+  void SetUp() override {
+    GameRunTest::SetUp();
+    canvas = std::make_unique<engine::OffscreenCanvas>(540, 960);
+    ASSERT_TRUE(canvas->ok());
+    run = Start();
+    run->scene->screenSize = {540, 960};
+    run->ToMenu();
+  }
+
+  std::unique_ptr<engine::OffscreenCanvas> canvas;
+  std::unique_ptr<GameRun> run;
 };
 
 inline int64_t IdValue(const std::string& id) {

@@ -19,16 +19,8 @@ namespace {
 
 using engine::Vec2;
 
-class GreySignals : public GameRunTest {
+class GreySignals : public StillRunTest {
  protected:
-  void SetUp() override {
-    GameRunTest::SetUp();
-    canvas = std::make_unique<engine::OffscreenCanvas>(540, 960);
-    ASSERT_TRUE(canvas->ok());
-    run = Start();
-    run->scene->screenSize = {540, 960};
-    run->ToMenu();
-  }
   // The still in grey (Rec. 709 luma, 0..255).
   void GreyStill() {
     run->scene->Frame(0.02f, &canvas->renderer());
@@ -59,8 +51,6 @@ class GreySignals : public GameRunTest {
     return n ? float(marked) / float(n) : 0;
   }
 
-  std::unique_ptr<engine::OffscreenCanvas> canvas;
-  std::unique_ptr<GameRun> run;
   std::vector<float> grey;
   int width = 0, height = 0;
 };

@@ -25,15 +25,10 @@ namespace {
 
 using engine::SceneObject;
 
-class TextSizeStills : public GameRunTest {
+class TextSizeStills : public StillRunTest {
  protected:
   void SetUp() override {
-    GameRunTest::SetUp();
-    canvas = std::make_unique<engine::OffscreenCanvas>(540, 960);
-    ASSERT_TRUE(canvas->ok());
-    run = Start();
-    run->scene->screenSize = {540, 960};
-    run->ToMenu();
+    StillRunTest::SetUp();
     Wait(1);
   }
   void Wait(float seconds) { run->driver->bot().RunFor(seconds); }
@@ -101,9 +96,6 @@ class TextSizeStills : public GameRunTest {
     Wait(1);
   }
   level::SolvedWordsManager& Verse() { return *run->game().solvedWordsManager.get(); }
-
-  std::unique_ptr<engine::OffscreenCanvas> canvas;
-  std::unique_ptr<GameRun> run;
 };
 
 TEST_F(TextSizeStills, At150PercentTheMenuALongAyaAndTheSettingsGrowWithoutClipping) {
