@@ -24,7 +24,6 @@
 #include "screens/AdvacedSettings.h"
 #include "screens/LevelsScreenObj.h"
 #include "screens/MenuScreenObj.h"
-#include "screens/ScreensLook.h"
 #include "screens/SettingsPopup.h"
 #include "screens/ShareHelper.h"
 #include "screens/SoundManager.h"
@@ -32,6 +31,7 @@
 #include "screens/WinPopup.h"
 #include "services/RemoteConfigManager.h"
 #include "services/StartupSequence.h"
+#include "ui/look.h"
 #include "ui/popup.h"
 #include "ui/screen_obj.h"
 
@@ -491,8 +491,8 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
 
   // ---- screens, under the game screen so the header and popups stay on top ----
   if (auto* splash = screenManager->GetScreenById(kSplashScreen))
-    screens::look::AddLabel(&splash->gameObject(), "title", {1000, 220}, {0, 120}, 120,
-                            screens::look::kGold, "هيا نقرأ");
+    ScreenObjFrameWork::look::AddLabel(&splash->gameObject(), "title", {1000, 220}, {0, 120}, 120,
+                                       ScreenObjFrameWork::look::kGold, "هيا نقرأ");
   auto addScreen = [&](ScreenObjFrameWork::ScreenObj* screen) {
     PlaceBelow(&screen->gameObject(), gameScreenObj);
     screenManager->screens.push_back(screen);

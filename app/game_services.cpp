@@ -5,9 +5,9 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
-#include "screens/ScreensLook.h"
 #include "screens/ShareHelper.h"
 #include "services/HttpsConfigSource.h"
+#include "ui/look.h"
 
 namespace hexaya {
 namespace {
@@ -27,7 +27,8 @@ class StatisticsSwitch : public engine::Component {
     const bool on = services && services->shareUsageStatistics();
     if (auto* k = knob.get()) k->rect.anchoredPosition.x = on ? -travel : travel;
     if (auto* t = track.get())
-      t->color = engine::Color::Hex(on ? screens::look::kAccent : screens::look::kMuted);
+      t->color = engine::Color::Hex(on ? ScreenObjFrameWork::look::kAccent
+                                       : ScreenObjFrameWork::look::kMuted);
   }
 
  protected:
@@ -98,7 +99,7 @@ void GameServices::AddUploader(engine::SceneObject* managers) {
 }
 
 void GameServices::AddStatisticsSwitch(engine::SceneObject* screen) {
-  namespace look = screens::look;
+  namespace look = ScreenObjFrameWork::look;
   if (!screen) return;
   // A pill of its own in the free band between the header and the settings card.
   SceneObject* row = look::AddObject(screen, "statisticsRow", {1000, 84}, {0, 752});

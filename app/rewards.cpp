@@ -17,7 +17,7 @@
 #include "screens/GoldBalance.h"
 #include "screens/HilalIcon.h"
 #include "screens/MenuScreenObj.h"
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
 #include "ui/popup.h"
 #include "ui/screen_obj.h"
 
@@ -59,7 +59,7 @@ void Rewards::LoadGoals() { achievements_->LoadDataAchievement(); }
 void Rewards::Build(engine::Scene& scene, SceneObject* canvas, SceneObject* popupHolder) {
   scene_ = &scene;
   const GameSceneObjects& o = session_.objects();
-  namespace look = screens::look;
+  namespace look = ScreenObjFrameWork::look;
 
   // The achievements screen, under the game screen like the other screens.
   screens::AchievementScreenObj* screen = screens::BuildAchievementScreen(canvas, this);

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/rtl_text.h"
-#include "screens/ScreensLook.h"
 #include "screens/SoundManager.h"
+#include "ui/look.h"
 
 namespace hexaya {
 
 using engine::SceneObject;
-namespace look = screens::look;
+namespace look = ScreenObjFrameWork::look;
 
 namespace {
 
@@ -75,8 +75,7 @@ void OnboardingScreen::pass() {
 
 OnboardingObjects BuildOnboardingScreen(SceneObject* parent) {
   OnboardingObjects out;
-  SceneObject* root = parent->AddChild("onboarding");
-  root->rect.Stretch();
+  SceneObject* root = look::AddStretched(parent, "onboarding");
   look::AddShape(root, look::kBackground, engine::Image::Shape::Rectangle, 0, false);
   auto* screen = root->AddComponent<OnboardingScreen>();
   screen->id = "onboarding";
@@ -134,8 +133,7 @@ void InfoScreen::Show(bool back, bool immediate) {
 
 InfoScreen* BuildInfoScreen(SceneObject* parent, const std::string& id, const std::string& title,
                             const std::string& text, float textSize) {
-  SceneObject* root = parent->AddChild(id);
-  root->rect.Stretch();
+  SceneObject* root = look::AddStretched(parent, id);
   look::AddShape(root, look::kBackground, engine::Image::Shape::Rectangle, 0, false);
   auto* screen = root->AddComponent<InfoScreen>();
   screen->id = id;
@@ -160,8 +158,7 @@ MessagePopup BuildMessagePopup(SceneObject* parent, const std::string& name,
                                const std::string& text, const std::string& okLabel,
                                const std::string& extraLabel) {
   MessagePopup out;
-  SceneObject* root = parent->AddChild(name);
-  root->rect.Stretch();
+  SceneObject* root = look::AddStretched(parent, name);
   engine::Image* dim = look::AddShape(root, kDim, engine::Image::Shape::Rectangle, 0, true);
   dim->color.a = 0.55f;
   auto* popup = root->AddComponent<PopUpFrameWork::Popup>();

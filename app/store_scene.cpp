@@ -9,7 +9,6 @@
 #include "screens/AboutScreen.h"
 #include "screens/HelpScreen.h"
 #include "screens/MenuScreenObj.h"
-#include "screens/ScreensLook.h"
 #include "screens/SettingsPopup.h"
 #include "screens/ShareHelper.h"
 #include "screens/SoundManager.h"
@@ -19,13 +18,14 @@
 #include "store/DesktopPurchaseService.h"
 #include "store/MarketScreenObj.h"
 #include "store/ShopManager.h"
+#include "ui/look.h"
 
 namespace hexaya {
 
 namespace {
 
 constexpr const char* kStoreTag = "[StoreScene] ";
-constexpr unsigned kMarketButton = screens::look::kGold;
+constexpr unsigned kMarketButton = ScreenObjFrameWork::look::kGold;
 
 }  // namespace
 
@@ -82,7 +82,7 @@ void StoreScene::Connect(screens::MenuScreenObj* menu, screens::SettingPopup* se
       store::BuildCoinButton(counter, {-counter->rect.sizeDelta.x / 2 - 75, 0}, this);
     else
       store::BuildGoldBalance(root, {-200, 700}, this);
-    engine::Button* button = screens::look::AddTextButton(
+    engine::Button* button = ScreenObjFrameWork::look::AddTextButton(
         root, "marketButton", {440, 130}, {-230, -770}, kMarketButton, "المتجر", 48);
     button->gameObject().AddComponent<screens::SoundButton>();
     button->onClick.AddListener([this] { OpenShop(); });

@@ -10,6 +10,7 @@
 #include "engine/textbox.h"
 #include "level/GameManager.h"
 #include "level/GameScreenLayout.h"
+#include "ui/look.h"
 
 namespace boosters {
 
@@ -17,6 +18,7 @@ using engine::Color;
 using engine::Image;
 using engine::SceneObject;
 using engine::Vec2;
+namespace look = ScreenObjFrameWork::look;
 
 namespace {
 
@@ -34,51 +36,32 @@ constexpr Color kBoxBack = Color::Hex(0x0A2E29, 0.94f);
 constexpr Color kBoxEdge = Color::Hex(0xFFB400);
 constexpr Color kBoxText = Color::Hex(0xF5E9D7);
 
-SceneObject* Child(SceneObject& parent, const std::string& name, Vec2 size, Vec2 position = {}) {
-  SceneObject* o = parent.AddChild(name);
-  o->rect.sizeDelta = size;
-  o->rect.anchoredPosition = position;
-  return o;
-}
-
-Image* Shape(SceneObject& o, Image::Shape shape, Color color, bool touches = false) {
-  auto* image = o.AddComponent<Image>();
-  image->shape = shape;
-  image->color = color;
-  image->raycastTarget = touches;
-  return image;
-}
-
-engine::TextBox* Text(SceneObject& o, const std::string& text, const char* font, float size,
-                      Color color) {
-  auto* box = o.AddComponent<engine::TextBox>(text);
-  box->font = font;
-  box->fontSize = size;
-  box->color = color;
-  box->alignment = engine::TextAlign::Center;
-  box->verticalAlignment = engine::VerticalAlign::Middle;
-  box->wrapping = false;
-  return box;
+// The icons' texts stand on one line.
+constexpr look::TextStyle OneLine(float size, Color color) {
+  return {.size = size, .color = color};
 }
 
 // A board cell in small: an edged flat hexagon, with a letter when given.
 void SmallHexagon(SceneObject& parent, Vec2 position, float width, const char* letter = nullptr) {
   const float height = width * 0.866f;
-  SceneObject* edge = Child(parent, "HexEdge", {width + 8, height + 8}, position);
-  Shape(*edge, Image::Shape::HexagonFlat, kHexEdge);
-  SceneObject* face = Child(*edge, "Hex", {width, height});
-  Shape(*face, Image::Shape::HexagonFlat, kHex);
+  SceneObject* edge = look::AddObject(&parent, "HexEdge", {width + 8, height + 8}, position);
+  look::AddShape(edge, kHexEdge, Image::Shape::HexagonFlat, 0, false);
+  SceneObject* face = look::AddObject(edge, "Hex", {width, height});
+  look::AddShape(face, kHex, Image::Shape::HexagonFlat, 0, false);
   if (letter)
-    Text(*Child(*face, "Letter", {width, height}), letter, "ui", width * 0.45f, kTileText);
+    look::AddLabel(face, "Letter", {width, height}, {0, 0}, OneLine(width * 0.45f, kTileText))
+        ->text = letter;
 }
 
 // A coin: a rim, a face and a small shine, drawn as circles.
 void Coin(SceneObject& parent, Vec2 position, float size) {
-  SceneObject* coin = Child(parent, "Gold", {size, size}, position);
-  Shape(*coin, Image::Shape::Circle, kCoinRim);
-  Shape(*Child(*coin, "Face", {size * 0.76f, size * 0.76f}), Image::Shape::Circle, kCoin);
-  Shape(*Child(*coin, "Shine", {size * 0.22f, size * 0.22f}, {-size * 0.15f, size * 0.15f}),
-        Image::Shape::Circle, Color::Hex(0xFFF1B8));
+  SceneObject* coin = look::AddObject(&parent, "Gold", {size, size}, position);
+  look::AddShape(coin, kCoinRim, Image::Shape::Circle, 0, false);
+  look::AddShape(look::AddObject(coin, "Face", {size * 0.76f, size * 0.76f}), kCoin,
+                 Image::Shape::Circle, 0, false);
+  look::AddShape(
+      look::AddObject(coin, "Shine", {size * 0.22f, size * 0.22f}, {-size * 0.15f, size * 0.15f}),
+      Color::Hex(0xFFF1B8), Image::Shape::Circle, 0, false);
 }
 
 // A pointing hand whose fingertip is at the object's origin, pointing up and a little left.
@@ -95,24 +78,23 @@ void HandShape(SceneObject& hand, float scale, Vec2 tipOffset = {}) {
       {"Palm", {98, 104}, {12, -132}, 30, 0},
       {"Cuff", {86, 34}, {14, -198}, 8, 0},
   };
-  SceneObject* body = Child(hand, "Body", {1, 1}, tipOffset);
+  SceneObject* body = look::AddObject(&hand, "Body", {1, 1}, tipOffset);
   body->rect.localScale = {scale, scale};
   body->rect.rotationZ = 18;
   for (const bool edge : {true, false}) {
     for (const Part& p : parts) {
       const float grow = edge ? 8.0f : 0.0f;
-      SceneObject* o = Child(*body, std::string(p.name) + (edge ? "Edge" : ""),
-                             {p.size.x + grow, p.size.y + grow}, p.position);
+      SceneObject* o = look::AddObject(body, std::string(p.name) + (edge ? "Edge" : ""),
+                                       {p.size.x + grow, p.size.y + grow}, p.position);
       o->rect.rotationZ = p.rotation;
       Color color = edge ? kSkinEdge : kSkin;
       if (!edge && std::string(p.name) == "Cuff") color = Color::Hex(0x2F7D6D);
-      Image* image = Shape(*o, Image::Shape::RoundedRectangle, color);
-      image->cornerRadius = p.radius + grow / 2;
+      look::AddShape(o, color, Image::Shape::RoundedRectangle, p.radius + grow / 2, false);
     }
   }
   // A nail that shows which way the finger points.
-  SceneObject* nail = Child(*body, "Nail", {20, 22}, {0, -16});
-  Shape(*nail, Image::Shape::RoundedRectangle, Color::Hex(0xFBE7D4))->cornerRadius = 8;
+  SceneObject* nail = look::AddObject(body, "Nail", {20, 22}, {0, -16});
+  look::AddShape(nail, Color::Hex(0xFBE7D4), Image::Shape::RoundedRectangle, 8, false);
 }
 
 // The icon of button `index`, record order.
@@ -126,15 +108,16 @@ void Icon(SceneObject& icon, int index) {
         SmallHexagon(icon, {float(k - 1) * 50.0f, k == 1 ? 10.0f : -10.0f}, 44);
       break;
     case 2: {  // two cells trading places, with a ring around them
-      SceneObject* ring = Child(icon, "Ring", {88, 88});
-      Shape(*ring, Image::Shape::Circle, kHexEdge);
-      Shape(*Child(*ring, "Inside", {78, 78}), Image::Shape::Circle, kTile);
+      SceneObject* ring = look::AddObject(&icon, "Ring", {88, 88});
+      look::AddShape(ring, kHexEdge, Image::Shape::Circle, 0, false);
+      look::AddShape(look::AddObject(ring, "Inside", {78, 78}), kTile, Image::Shape::Circle, 0,
+                     false);
       SmallHexagon(icon, {-18, 12}, 40);
       SmallHexagon(icon, {18, -12}, 40);
       break;
     }
     default: {  // the guided hand
-      SceneObject* hand = Child(icon, "Hand", {1, 1}, {-4, 36});
+      SceneObject* hand = look::AddObject(&icon, "Hand", {1, 1}, {-4, 36});
       HandShape(*hand, 0.36f);
       break;
     }
@@ -180,8 +163,8 @@ class BoosterKeys : public engine::Component, public engine::IKeyHandler {
 BoosterRow BuildBoosterRow(SceneObject& parent, BoosterManager& manager,
                            const BoosterConfig& config, Vec2 position) {
   BoosterRow out;
-  out.row =
-      Child(parent, "BoosterRow", {4 * BOOSTER_BUTTON_SPACING, BOOSTER_BUTTON_SIZE.y}, position);
+  out.row = look::AddObject(&parent, "BoosterRow",
+                            {4 * BOOSTER_BUTTON_SPACING, BOOSTER_BUTTON_SIZE.y}, position);
   manager.hintDatas.clear();
   const Handler handlers[4] = {
       [](BoosterManager& m) { m.OnEventBoosterWordHintTile(); },
@@ -196,9 +179,8 @@ BoosterRow BuildBoosterRow(SceneObject& parent, BoosterManager& manager,
   for (int i = 0; i < 4; ++i) {
     // Right to left: the first help stands on the right.
     const float x = (1.5f - float(i)) * BOOSTER_BUTTON_SPACING;
-    SceneObject* tile = Child(*out.row, kNames[i], BOOSTER_BUTTON_SIZE, {x, 0});
-    Image* back = Shape(*tile, Image::Shape::RoundedRectangle, kTile, true);
-    back->cornerRadius = 34;
+    SceneObject* tile = look::AddObject(out.row, kNames[i], BOOSTER_BUTTON_SIZE, {x, 0});
+    look::AddShape(tile, kTile, Image::Shape::RoundedRectangle, 34);
     auto* button = tile->AddComponent<engine::Button>();
     button->pressScale = 0.95f;
     button->onClick.AddListener([managerRef, handler = handlers[i]] {
@@ -207,17 +189,18 @@ BoosterRow BuildBoosterRow(SceneObject& parent, BoosterManager& manager,
     out.buttons[size_t(i)] = button;
 
     // Top to bottom: the icon, the caption, the price, each clear of the next.
-    SceneObject* iconObj = Child(*tile, "Icon", {100, 86}, {0, 54});
+    SceneObject* iconObj = look::AddObject(tile, "Icon", {100, 86}, {0, 54});
     iconObj->rect.localScale = {0.8f, 0.8f};
     Icon(*iconObj, i);
-    SceneObject* captionObj = Child(*tile, "Caption", {BOOSTER_BUTTON_SIZE.x - 16, 44}, {0, -12});
-    engine::TextBox* caption = Text(*captionObj, kBoosterCaptions[size_t(i)], "ui", 32, kTileText);
-    engine::SetArabicText(*caption, kBoosterCaptions[size_t(i)]);
+    SceneObject* captionObj =
+        look::AddObject(tile, "Caption", {BOOSTER_BUTTON_SIZE.x - 16, 44}, {0, -12});
+    engine::TextBox* caption =
+        look::AddText(captionObj, OneLine(32, kTileText), kBoosterCaptions[size_t(i)]);
 
-    SceneObject* pill = Child(*tile, "Price", {158, 44}, {0, -68});
-    Shape(*pill, Image::Shape::RoundedRectangle, kPill)->cornerRadius = 22;
+    SceneObject* pill = look::AddObject(tile, "Price", {158, 44}, {0, -68});
+    look::AddShape(pill, kPill, Image::Shape::RoundedRectangle, 22, false);
     engine::TextBox* label =
-        Text(*Child(*pill, "Label", {100, 44}, {16, 0}), "", "ui", 30, kPillText);
+        look::AddLabel(pill, "Label", {100, 44}, {16, 0}, OneLine(30, kPillText));
     Coin(*pill, {-46, 0}, 34);
 
     HintData record;
@@ -253,18 +236,18 @@ BoosterRow BuildBoosterRow(SceneObject& parent, BoosterManager& manager,
 }
 
 void BuildGuidedHelpObjects(SceneObject& parent, BoosterManager& manager, Vec2 boxPosition) {
-  SceneObject* box = Child(parent, "HelpAdvanceBox", {1010, 92}, boxPosition);
-  Shape(*box, Image::Shape::RoundedRectangle, kBoxEdge)->cornerRadius = 28;
-  SceneObject* inside = Child(*box, "Inside", {1000, 82});
-  Shape(*inside, Image::Shape::RoundedRectangle, kBoxBack)->cornerRadius = 24;
+  SceneObject* box = look::AddObject(&parent, "HelpAdvanceBox", {1010, 92}, boxPosition);
+  look::AddShape(box, kBoxEdge, Image::Shape::RoundedRectangle, 28, false);
+  SceneObject* inside = look::AddObject(box, "Inside", {1000, 82});
+  look::AddShape(inside, kBoxBack, Image::Shape::RoundedRectangle, 24, false);
   // The longest instruction fits one line at this size.
-  SceneObject* textObj = Child(*inside, "Text", {980, 80});
-  engine::TextBox* text = Text(*textObj, "", "ui", 31, kBoxText);
+  SceneObject* textObj = look::AddObject(inside, "Text", {980, 80});
+  engine::TextBox* text = look::AddText(textObj, OneLine(31, kBoxText));
   engine::SetArabicText(*text, "");
   auto* rtl = textObj->AddComponent<engine::RtlText>();
   box->SetActive(false);
 
-  SceneObject* hand = Child(parent, "HelpHand", {1, 1});
+  SceneObject* hand = look::AddObject(&parent, "HelpHand", {1, 1});
   // The fingertip rests below and right of the letter, which stays readable.
   HandShape(*hand, 0.8f, {22, -30});
   hand->AddComponent<board::MoveTo>();

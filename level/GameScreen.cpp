@@ -17,11 +17,13 @@
 #include "level/SolvedWordsManager.h"
 #include "level/VerseTemplates.h"
 #include "level/WordHintTileManager.h"
+#include "ui/look.h"
 #include "ui/timer.h"
 
 namespace level {
 
 using ScreenObjFrameWork::Timer;
+namespace look = ScreenObjFrameWork::look;
 
 using engine::Color;
 using engine::SceneObject;
@@ -50,53 +52,17 @@ constexpr const char* kWinTitle = "\u0623\u062D\u0633\u0646\u062A";
 // "Closes by itself in a moment, or touch to go on"
 constexpr const char* kSuraStartHint = "تُغلق بعد لحظات، أو المس للمتابعة";
 
-SceneObject* Child(SceneObject& parent, const std::string& name, Vec2 size, Vec2 position = {}) {
-  SceneObject* o = parent.AddChild(name);
-  o->rect.sizeDelta = size;
-  o->rect.anchoredPosition = position;
-  return o;
-}
-
-SceneObject* Stretched(SceneObject& parent, const std::string& name) {
-  SceneObject* o = parent.AddChild(name);
-  o->rect.Stretch();
-  return o;
-}
-
-engine::Image* AddImage(SceneObject& o, Color color, bool takesTouches) {
-  auto* image = o.AddComponent<engine::Image>();
-  image->color = color;
-  image->raycastTarget = takesTouches;
-  return image;
-}
-
-engine::Image* AddPanel(SceneObject& o, Color color, float radius) {
-  auto* image = AddImage(o, color, true);
-  image->shape = engine::Image::Shape::RoundedRectangle;
-  image->cornerRadius = radius;
-  return image;
-}
-
-engine::TextBox* AddText(SceneObject& o, const std::string& text, const char* font, float size,
-                         Color color) {
-  auto* box = o.AddComponent<engine::TextBox>(text);
-  box->font = font;
-  box->fontSize = size;
-  box->color = color;
-  box->alignment = engine::TextAlign::Center;
-  box->verticalAlignment = engine::VerticalAlign::Middle;
-  return box;
+// The game screen's texts wrap at their boxes.
+constexpr look::TextStyle Wrapped(float size, Color color, const char* font = "ui") {
+  return {.size = size, .color = color, .wraps = true, .font = font};
 }
 
 // A rounded button with a centred label.
-engine::Button* AddButton(SceneObject& parent, const std::string& name, const std::string& label,
+engine::Button* AddButton(SceneObject* parent, const std::string& name, const std::string& label,
                           Vec2 size, Vec2 position) {
-  SceneObject* o = Child(parent, name, size, position);
-  AddPanel(*o, kButton, size.y / 2);
-  auto* button = o->AddComponent<engine::Button>();
+  engine::Button* button =
+      look::AddTextButton(parent, name, size, position, kButton, label, Wrapped(52, kButtonText));
   button->pressScale = 0.96f;
-  SceneObject* text = Child(*o, "Label", size);
-  engine::SetArabicText(*AddText(*text, label, "ui", 52, kButtonText), label);
   return button;
 }
 
@@ -221,31 +187,36 @@ GameScreen BuildGameScreen(engine::Scene& scene, const GameScreenSetup& setup) {
   out.gameManager = gm;
 
   // ---- the screen "game" ----
-  SceneObject* screenObj = Stretched(*canvas, "GameScreen");
+  SceneObject* screenObj = look::AddStretched(canvas, "GameScreen");
   auto* screen = screenObj->AddComponent<GameScreenObj>();
   screen->id = GameManager::kGameScreen;
   screen->gameManager = gm;
   out.screen = screen;
-  AddImage(*Stretched(*screenObj, "Background"), kScreenBack, false);
+  look::AddShape(look::AddStretched(screenObj, "Background"), kScreenBack,
+                 engine::Image::Shape::Rectangle, 0, false);
 
-  SceneObject* verseArea = Child(*screenObj, "VerseArea", VERSE_DISPLAY_SIZE, {0, GAME_VERSE_Y});
-  SceneObject* verseBack = Stretched(*verseArea, "Panel");
-  AddPanel(*verseBack, kPanel, 28)->raycastTarget = false;
-  SceneObject* hintArea = Child(*screenObj, "HintRowsArea", HINT_ROWS_SIZE, {0, GAME_HINT_ROWS_Y});
-  SceneObject* selectedArea = Child(*screenObj, "SelectedArea", {900, 96}, {0, GAME_SELECTED_Y});
+  SceneObject* verseArea =
+      look::AddObject(screenObj, "VerseArea", VERSE_DISPLAY_SIZE, {0, GAME_VERSE_Y});
+  SceneObject* verseBack = look::AddStretched(verseArea, "Panel");
+  look::AddShape(verseBack, kPanel, engine::Image::Shape::RoundedRectangle, 28)->raycastTarget =
+      false;
+  SceneObject* hintArea =
+      look::AddObject(screenObj, "HintRowsArea", HINT_ROWS_SIZE, {0, GAME_HINT_ROWS_Y});
+  SceneObject* selectedArea =
+      look::AddObject(screenObj, "SelectedArea", {900, 96}, {0, GAME_SELECTED_Y});
 
-  SceneObject* boardArea =
-      Child(*screenObj, "BoardArea", {GAME_BOARD_SIZE, GAME_BOARD_SIZE}, {0, GAME_BOARD_Y});
+  SceneObject* boardArea = look::AddObject(screenObj, "BoardArea",
+                                           {GAME_BOARD_SIZE, GAME_BOARD_SIZE}, {0, GAME_BOARD_Y});
   auto* boardManager = boardArea->AddComponent<board::TesselContainerManager>();
   out.board = boardManager;
 
   // Drawn over the board: the arrows of the selection and the booster trails.
   if (!scene.Find<board::EffectManager>())
-    Stretched(*screenObj, "Effects")->AddComponent<board::EffectManager>();
+    look::AddStretched(screenObj, "Effects")->AddComponent<board::EffectManager>();
 
-  SceneObject* praiseArea = Child(*screenObj, "PraiseArea", {760, 220}, {0, GAME_BOARD_Y});
+  SceneObject* praiseArea = look::AddObject(screenObj, "PraiseArea", {760, 220}, {0, GAME_BOARD_Y});
   engine::Button* nextPart =
-      AddButton(*screenObj, "NextPartButton", kNextPartText, {560, 150}, {0, GAME_BOARD_Y});
+      AddButton(screenObj, "NextPartButton", kNextPartText, {560, 150}, {0, GAME_BOARD_Y});
   engine::Ref<GameManager> gmRef(gm);
   nextPart->onClick.AddListener([gmRef] {
     if (GameManager* g = gmRef.get()) g->ClickNextPartBut();
@@ -299,55 +270,59 @@ GameScreen BuildGameScreen(engine::Scene& scene, const GameScreenSetup& setup) {
   out.layout = column;
 
   // ---- the header, above every screen ----
-  SceneObject* header = Child(*canvas, "Header", {1080, 160}, {0, GAME_HEADER_Y});
-  SceneObject* line1 = Child(*header, "Line1", {1040, 70}, {0, 30});
-  SceneObject* line2 = Child(*header, "Line2", {1040, 56}, {0, -38});
-  gm->textInfors = {AddText(*line1, "", "ui", 46, kCream), AddText(*line2, "", "ui", 34, kGold)};
+  SceneObject* header = look::AddObject(canvas, "Header", {1080, 160}, {0, GAME_HEADER_Y});
+  SceneObject* line1 = look::AddObject(header, "Line1", {1040, 70}, {0, 30});
+  SceneObject* line2 = look::AddObject(header, "Line2", {1040, 56}, {0, -38});
+  gm->textInfors = {look::AddText(line1, Wrapped(46, kCream)),
+                    look::AddText(line2, Wrapped(34, kGold))};
 
   // ---- popups ----
   auto* popups = scene.Find<PopUpFrameWork::PopupManager>();
-  if (!popups) popups = Stretched(*canvas, "Popups")->AddComponent<PopUpFrameWork::PopupManager>();
+  if (!popups)
+    popups = look::AddStretched(canvas, "Popups")->AddComponent<PopUpFrameWork::PopupManager>();
   out.popups = popups;
   SceneObject* popupParent = &popups->gameObject();
 
-  SceneObject* suraObj = Stretched(*popupParent, "SuraStart");
-  AddImage(*suraObj, kDim, true);
+  SceneObject* suraObj = look::AddStretched(popupParent, "SuraStart");
+  look::AddShape(suraObj, kDim, engine::Image::Shape::Rectangle, 0, true);
   auto* sura = suraObj->AddComponent<SuraStartPopup>();
   auto* suraClose = suraObj->AddComponent<engine::Button>();
   engine::Ref<SuraStartPopup> suraRef(sura);
   suraClose->onClick.AddListener([suraRef] {
     if (SuraStartPopup* p = suraRef.get()) p->Hide(false);
   });
-  SceneObject* suraPanel = Child(*suraObj, "Panel", {920, 520}, {0, 120});
-  AddPanel(*suraPanel, kPanel, 40)->raycastTarget = false;
-  SceneObject* suraTitle = Child(*suraPanel, "Title", {860, 120}, {0, 150});
-  AddText(*suraTitle, "", "ui", 72, kGold);
+  SceneObject* suraPanel = look::AddObject(suraObj, "Panel", {920, 520}, {0, 120});
+  look::AddShape(suraPanel, kPanel, engine::Image::Shape::RoundedRectangle, 40)->raycastTarget =
+      false;
+  SceneObject* suraTitle = look::AddObject(suraPanel, "Title", {860, 120}, {0, 150});
+  look::AddText(suraTitle, Wrapped(72, kGold));
   gm->suraStartMessageTitle = suraTitle->AddComponent<engine::RtlText>();
-  SceneObject* basmalah = Child(*suraPanel, "Basmalah", {860, 200}, {0, -40});
-  AddText(*basmalah, kBasmalah, "verse", 64, kCream);
+  SceneObject* basmalah = look::AddObject(suraPanel, "Basmalah", {860, 200}, {0, -40});
+  look::AddText(basmalah, Wrapped(64, kCream, "verse"))->text = kBasmalah;
   gm->basmalah = basmalah;
-  SceneObject* suraHint = Child(*suraPanel, "Hint", {860, 60}, {0, -180});
-  engine::SetArabicText(*AddText(*suraHint, kSuraStartHint, "ui", 34, kCream), kSuraStartHint);
-  SceneObject* barTrack = Child(*suraPanel, "Countdown", {600, 10}, {0, -228});
-  AddPanel(*barTrack, Color::Hex(0x1D4E45), 5)->raycastTarget = false;
-  SceneObject* bar = Stretched(*barTrack, "Bar");
+  SceneObject* suraHint = look::AddObject(suraPanel, "Hint", {860, 60}, {0, -180});
+  look::AddText(suraHint, Wrapped(34, kCream), kSuraStartHint);
+  SceneObject* barTrack = look::AddObject(suraPanel, "Countdown", {600, 10}, {0, -228});
+  look::AddShape(barTrack, Color::Hex(0x1D4E45), engine::Image::Shape::RoundedRectangle, 5)
+      ->raycastTarget = false;
+  SceneObject* bar = look::AddStretched(barTrack, "Bar");
   bar->rect.pivot = {1, 0.5f};  // runs out toward the right, where reading starts
-  AddPanel(*bar, kGold, 5)->raycastTarget = false;
+  look::AddShape(bar, kGold, engine::Image::Shape::RoundedRectangle, 5)->raycastTarget = false;
   sura->countdownBar = bar;
   suraObj->SetActive(false);
   out.suraStart = sura;
 
-  SceneObject* winObj = Stretched(*popupParent, "Win");
-  AddImage(*winObj, kDim, true);
+  SceneObject* winObj = look::AddStretched(popupParent, "Win");
+  look::AddShape(winObj, kDim, engine::Image::Shape::Rectangle, 0, true);
   auto* win = winObj->AddComponent<WinPanel>();
   win->gameManager = gm;
-  SceneObject* winPanel = Child(*winObj, "Panel", {880, 640}, {0, 80});
-  AddPanel(*winPanel, kPanel, 40);
-  SceneObject* winTitle = Child(*winPanel, "Title", {820, 140}, {0, 200});
-  engine::SetArabicText(*AddText(*winTitle, kWinTitle, "ui", 96, kGold), kWinTitle);
-  SceneObject* winPosition = Child(*winPanel, "Position", {820, 100}, {0, 40});
-  win->positionText = AddText(*winPosition, "", "ui", 54, kCream);
-  engine::Button* winNext = AddButton(*winPanel, "NextButton", kNextAyaText, {560, 140}, {0, -180});
+  SceneObject* winPanel = look::AddObject(winObj, "Panel", {880, 640}, {0, 80});
+  look::AddShape(winPanel, kPanel, engine::Image::Shape::RoundedRectangle, 40);
+  SceneObject* winTitle = look::AddObject(winPanel, "Title", {820, 140}, {0, 200});
+  look::AddText(winTitle, Wrapped(96, kGold), kWinTitle);
+  SceneObject* winPosition = look::AddObject(winPanel, "Position", {820, 100}, {0, 40});
+  win->positionText = look::AddText(winPosition, Wrapped(54, kCream));
+  engine::Button* winNext = AddButton(winPanel, "NextButton", kNextAyaText, {560, 140}, {0, -180});
   engine::Ref<WinPanel> winRef(win);
   winNext->onClick.AddListener([winRef] {
     if (WinPanel* p = winRef.get()) p->ClickNext();
@@ -363,9 +338,9 @@ GameScreen BuildGameScreen(engine::Scene& scene, const GameScreenSetup& setup) {
     screens = managers->AddChild("ScreenObjManager")
                   ->AddComponent<ScreenObjFrameWork::ScreenObjManager>();
     // A new manager starts on "Splash": a plain one, under the game screen.
-    SceneObject* splashObj = Stretched(*canvas, "Splash");
+    SceneObject* splashObj = look::AddStretched(canvas, "Splash");
     splashObj->SetSiblingIndex(screenObj->GetSiblingIndex());
-    AddImage(*splashObj, kScreenBack, false);
+    look::AddShape(splashObj, kScreenBack, engine::Image::Shape::Rectangle, 0, false);
     auto* splash = splashObj->AddComponent<ScreenObjFrameWork::ScreenObj>();
     splash->id = "Splash";
     screens->screens.push_back(splash);

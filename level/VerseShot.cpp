@@ -17,8 +17,11 @@
 #include "level/SolvedWordsManager.h"
 #include "level/VerseTemplates.h"
 #include "level/WordHintTileManager.h"
+#include "ui/look.h"
 
 namespace level {
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace {
 
@@ -29,14 +32,6 @@ struct ShotHost : content::StandaloneLevelHost, IHintHost {
   void SetWordHintTileShowPosition(int32_t p) override { position = p; }
   void SaveData(const std::string&) override {}
 };
-
-engine::SceneObject* Area(engine::Scene& scene, const char* name, engine::Vec2 position,
-                          engine::Vec2 size) {
-  engine::SceneObject* o = scene.CreateObject(name);
-  o->rect.anchoredPosition = position;
-  o->rect.sizeDelta = size;
-  return o;
-}
 
 }  // namespace
 
@@ -64,24 +59,22 @@ int RunVerseShot(const VerseShotOptions& options, std::ostream& err) {
   content::LayerSplit split;
   split.LoadLayerLevelData(record);
 
-  engine::SceneObject* background = scene.CreateObject("Background");
-  background->rect.Stretch();
-  background->AddComponent<engine::Image>()->color = engine::Color::Hex(0x1D4E45);
+  engine::SceneObject* root = &scene.root();
+  look::AddShape(look::AddStretched(root, "Background"), 0x1D4E45, engine::Image::Shape::Rectangle,
+                 0);
   engine::SceneObject* managers = scene.CreateObject("Managers");
   managers->AddChild("SpriteManager")->AddComponent<board::SpriteManager>();
   InstallVerseTemplates(
       *managers->AddChild("TemplateContainer")->AddComponent<board::TemplateContainer>());
   // A board stand-in, so the praise picture is seen where it shows in play.
-  engine::SceneObject* board = Area(scene, "BoardArea", {0, -460}, {1000, 940});
-  auto* boardBack = board->AddComponent<engine::Image>();
-  boardBack->shape = engine::Image::Shape::RoundedRectangle;
-  boardBack->color = engine::Color::Hex(0x173F38);
+  look::AddShape(look::AddObject(root, "BoardArea", {1000, 940}, {0, -460}), 0x173F38,
+                 engine::Image::Shape::RoundedRectangle, 16);
 
   VerseAndHintParents parents;
-  parents.verse = Area(scene, "VerseArea", {0, 620}, VERSE_DISPLAY_SIZE);
-  parents.hintRows = Area(scene, "HintArea", {0, 260}, HINT_ROWS_SIZE);
-  parents.selectedWord = Area(scene, "SelectedArea", {0, 90}, {900, 96});
-  parents.praise = Area(scene, "PraiseArea", {0, -420}, {760, 220});
+  parents.verse = look::AddObject(root, "VerseArea", VERSE_DISPLAY_SIZE, {0, 620});
+  parents.hintRows = look::AddObject(root, "HintArea", HINT_ROWS_SIZE, {0, 260});
+  parents.selectedWord = look::AddObject(root, "SelectedArea", {900, 96}, {0, 90});
+  parents.praise = look::AddObject(root, "PraiseArea", {760, 220}, {0, -420});
   VerseAndHintObjects shown = BuildVerseAndHints(parents, &host);
 
   const content::WordList first =

@@ -8,12 +8,14 @@
 #include "level/ShowWordSelected.h"
 #include "level/SolvedWordsManager.h"
 #include "level/WordHintTileManager.h"
+#include "ui/look.h"
 #include "ui/ui_animation.h"
 
 namespace level {
 
 using ScreenObjFrameWork::DestroyByTime;
 using ScreenObjFrameWork::UIAnimation;
+namespace look = ScreenObjFrameWork::look;
 
 using engine::Color;
 using engine::SceneObject;
@@ -28,23 +30,9 @@ constexpr Color kTileShown = Color::Hex(0xF5E9D7);
 constexpr Color kTileLetter = Color::Hex(0x3B2414);
 constexpr Color kPill = Color::Hex(0x0A2E29, 0.92f);
 
-engine::TextBox* AddText(SceneObject& o, const char* font, float size, Color color) {
-  auto* box = o.AddComponent<engine::TextBox>();
-  box->font = font;
-  box->fontSize = size;
-  box->color = color;
-  box->alignment = engine::TextAlign::Center;
-  box->verticalAlignment = engine::VerticalAlign::Middle;
-  // The display sizes its text itself, the player's text size included.
-  box->followsTextScale = false;
-  return box;
-}
-
-SceneObject* Child(SceneObject& parent, const char* name, Vec2 size, Vec2 position = {}) {
-  SceneObject* o = parent.AddChild(name);
-  o->rect.sizeDelta = size;
-  o->rect.anchoredPosition = position;
-  return o;
+// The display sizes its text itself, the player's text size included.
+constexpr look::TextStyle Display(float size, Color color, const char* font, bool wraps = false) {
+  return {.size = size, .color = color, .wraps = wraps, .font = font, .followsTextScale = false};
 }
 
 // Plays a short grow-in each time the object is shown.
@@ -100,15 +88,14 @@ const engine::Template& StockSolvedWord() {
         h->fitWidth = true;
         auto* word = o.AddComponent<SolvedWord>();
 
-        SceneObject* text = Child(o, "Text", {0, VERSE_WORD_HEIGHT});
-        auto* box = AddText(*text, "verse", VERSE_FONT_SIZE, VERSE_CREAM);
-        box->wrapping = false;
+        SceneObject* text = look::AddObject(&o, "Text", {0, VERSE_WORD_HEIGHT});
+        auto* box = look::AddText(text, Display(VERSE_FONT_SIZE, VERSE_CREAM, "verse"));
         box->direction = engine::TextDirection::Rtl;
         auto* rtl = text->AddComponent<engine::RtlText>();
         rtl->multiline = false;
         word->wText = rtl;
 
-        SceneObject* letters = Child(o, "Letters", {0, VERSE_WORD_HEIGHT});
+        SceneObject* letters = look::AddObject(&o, "Letters", {0, VERSE_WORD_HEIGHT});
         auto* row = letters->AddComponent<engine::HorizontalLayout>();
         row->childAlignment = Align::MiddleCenter;
         row->reverseArrangement = true;  // letter 0 on the right
@@ -124,16 +111,12 @@ const engine::Template& StockSolvedLetter() {
   static const engine::Template t = engine::Templates::Make(
       "SolvedLetter", {VERSE_SLOT_WIDTH, VERSE_WORD_HEIGHT}, [](SceneObject& o) {
         auto* slot = o.AddComponent<SolvedLetter>();
-        SceneObject* line =
-            Child(o, "Line", {VERSE_SLOT_WIDTH - 4, 4}, {0, -VERSE_WORD_HEIGHT / 2 + 18});
-        auto* underline = line->AddComponent<engine::Image>();
-        underline->color = VERSE_CREAM;
-        underline->raycastTarget = false;
-        slot->line = underline;
-        SceneObject* letter = Child(o, "Letter", {VERSE_SLOT_WIDTH + 10, 52}, {0, 6});
-        slot->lettetText = AddText(*letter, "ui", 28, VERSE_CREAM);
-        slot->lettetText->wrapping = false;
-        SceneObject* done = Child(o, "Completed", {VERSE_SLOT_WIDTH, VERSE_WORD_HEIGHT});
+        SceneObject* line = look::AddObject(&o, "Line", {VERSE_SLOT_WIDTH - 4, 4},
+                                            {0, -VERSE_WORD_HEIGHT / 2 + 18});
+        slot->line = look::AddShape(line, VERSE_CREAM, engine::Image::Shape::Rectangle, 0, false);
+        SceneObject* letter = look::AddObject(&o, "Letter", {VERSE_SLOT_WIDTH + 10, 52}, {0, 6});
+        slot->lettetText = look::AddText(letter, Display(28, VERSE_CREAM, "ui"));
+        SceneObject* done = look::AddObject(&o, "Completed", {VERSE_SLOT_WIDTH, VERSE_WORD_HEIGHT});
         done->SetActive(false);
         slot->completedObj = done;
       });
@@ -144,7 +127,8 @@ const engine::Template& StockFullAya() {
   static const engine::Template t =
       engine::Templates::Make("FullAya", VERSE_DISPLAY_SIZE, [](SceneObject& o) {
         auto* full = o.AddComponent<FullAya>();
-        auto* box = AddText(o, "verse", VERSE_FULL_FONT_SIZE, VERSE_CREAM);
+        auto* box =
+            look::AddText(&o, Display(VERSE_FULL_FONT_SIZE, VERSE_CREAM, "verse", /*wraps=*/true));
         box->verticalAlignment = engine::VerticalAlign::Top;
         box->direction = engine::TextDirection::Rtl;
         full->tx = o.AddComponent<engine::RtlText>();
@@ -170,11 +154,10 @@ const engine::Template& StockWordHintContainer() {
   static const engine::Template t =
       engine::Templates::Make("WordHintContainer", {0, HINT_ROW_HEIGHT}, [](SceneObject& o) {
         auto* c = o.AddComponent<WordHintContainer>();
-        SceneObject* full = Child(o, "WordFull", {0, 0});
+        SceneObject* full = look::AddObject(&o, "WordFull", {0, 0});
         c->wordFull = full->AddComponent<engine::TextBox>();
         c->wordFull->SetEnabled(false);  // holds the entry's text; never drawn
-        SceneObject* tiles = o.AddChild("Tiles");
-        tiles->rect.Stretch();
+        SceneObject* tiles = look::AddStretched(&o, "Tiles");
         auto* h = tiles->AddComponent<engine::HorizontalLayout>();
         h->childAlignment = Align::MiddleCenter;
         h->spacing = HINT_TILE_SPACING;
@@ -188,31 +171,20 @@ const engine::Template& StockWordHintTile() {
   static const engine::Template t = engine::Templates::Make(
       "WordHintTile", {SIZE_WORD_HINT_TILE, SIZE_WORD_HINT_TILE}, [](SceneObject& o) {
         auto* tile = o.AddComponent<WordHintTile>();
-        auto* blank = o.AddComponent<engine::Image>();
-        blank->shape = engine::Image::Shape::RoundedRectangle;
-        blank->cornerRadius = 12;
-        blank->color = kTileBlank;
-        blank->raycastTarget = false;
+        look::AddShape(&o, kTileBlank, engine::Image::Shape::RoundedRectangle, 12, false);
 
-        SceneObject* done = o.AddChild("Completed");
-        done->rect.Stretch();
-        auto* shown = done->AddComponent<engine::Image>();
-        shown->shape = engine::Image::Shape::RoundedRectangle;
-        shown->cornerRadius = 12;
-        shown->color = kTileShown;
-        shown->raycastTarget = false;
+        SceneObject* done = look::AddStretched(&o, "Completed");
+        look::AddShape(done, kTileShown, engine::Image::Shape::RoundedRectangle, 12, false);
         done->SetActive(false);
         tile->completedObject = done;
 
-        SceneObject* letter = Child(*done, "Letter", {46, 46});
+        SceneObject* letter = look::AddObject(done, "Letter", {46, 46});
         auto* picture = letter->AddComponent<engine::Image>();
         picture->color = kTileLetter;
         picture->preserveAspect = true;
         picture->raycastTarget = false;
         tile->textImage = picture;
-        auto* text = AddText(*letter, "ui", 38, kTileLetter);
-        text->wrapping = false;
-        tile->letterText = text;
+        tile->letterText = look::AddText(letter, Display(38, kTileLetter, "ui"));
         tile->rectText = letter;
       });
   return t;
@@ -236,7 +208,7 @@ void InstallVerseTemplates(board::TemplateContainer& templates) {
 
 SolvedWordsManager* BuildVerseDisplay(SceneObject* parent, Vec2 size) {
   if (!parent) return nullptr;
-  SceneObject* o = Child(*parent, "SolvedWordsManager", size);
+  SceneObject* o = look::AddObject(parent, "SolvedWordsManager", size);
   auto* v = o->AddComponent<engine::VerticalLayout>();
   v->childAlignment = Align::UpperCenter;
   v->childControlWidth = true;
@@ -250,7 +222,7 @@ SolvedWordsManager* BuildVerseDisplay(SceneObject* parent, Vec2 size) {
 
 WordHintTileManager* BuildHintRows(SceneObject* parent, Vec2 size) {
   if (!parent) return nullptr;
-  SceneObject* o = Child(*parent, "WordHintTileManager", size);
+  SceneObject* o = look::AddObject(parent, "WordHintTileManager", size);
   auto* v = o->AddComponent<engine::VerticalLayout>();
   v->childAlignment = Align::UpperCenter;
   v->childControlWidth = true;
@@ -261,22 +233,17 @@ WordHintTileManager* BuildHintRows(SceneObject* parent, Vec2 size) {
 
 ShowWordSelected* BuildShowWordSelected(SceneObject* parent) {
   if (!parent) return nullptr;
-  SceneObject* o = Child(*parent, "ShowWordSelected", {900, 96});
+  SceneObject* o = look::AddObject(parent, "ShowWordSelected", {900, 96});
   auto* group = o->AddComponent<engine::FadeGroup>();
   group->alpha = 0;
   group->blocksRaycasts = false;
   auto* shown = o->AddComponent<ShowWordSelected>();
   shown->canvasGroup = group;
-  SceneObject* pill = Child(*o, "Background", {shown->backgroundMinWidth, 96});
-  auto* back = pill->AddComponent<engine::Image>();
-  back->shape = engine::Image::Shape::RoundedRectangle;
-  back->cornerRadius = 44;
-  back->color = kPill;
-  back->raycastTarget = false;
+  SceneObject* pill = look::AddObject(o, "Background", {shown->backgroundMinWidth, 96});
+  look::AddShape(pill, kPill, engine::Image::Shape::RoundedRectangle, 44, false);
   shown->background = pill;
-  SceneObject* text = Child(*o, "Text", {900, 96});
-  auto* box = AddText(*text, "ui", 56, kTileShown);
-  box->wrapping = false;
+  SceneObject* text = look::AddObject(o, "Text", {900, 96});
+  look::AddText(text, Display(56, kTileShown, "ui"));
   auto* rtl = text->AddComponent<engine::RtlText>();
   rtl->multiline = false;
   shown->selectedWordText = rtl;
@@ -285,12 +252,12 @@ ShowWordSelected* BuildShowWordSelected(SceneObject* parent) {
 
 TextShowEffect* BuildTextShowEffect(SceneObject* parent) {
   if (!parent) return nullptr;
-  SceneObject* o = Child(*parent, "TextShowEffect", {760, 220});
+  SceneObject* o = look::AddObject(parent, "TextShowEffect", {760, 220});
   auto* effect = o->AddComponent<TextShowEffect>();
   // Each picture is made when it is first shown.
   effect->praiseTexts = PraiseTexts();
   effect->textEffects.resize(effect->praiseTexts.size());
-  SceneObject* shown = Child(*o, "Picture", {760, 220});
+  SceneObject* shown = look::AddObject(o, "Picture", {760, 220});
   auto* image = shown->AddComponent<engine::Image>();
   image->preserveAspect = true;
   image->raycastTarget = false;

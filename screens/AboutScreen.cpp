@@ -9,8 +9,10 @@
 #include "engine/share.h"
 #include "engine/widgets_layout.h"
 #include "level/GameManager.h"
-#include "screens/ScreensLook.h"
 #include "screens/SoundManager.h"
+#include "ui/look.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace screens {
 
@@ -197,8 +199,7 @@ engine::SceneObject* BuildEntry(SceneObject* parent) {
 
 AboutObjects BuildAboutScreen(SceneObject* parent, AboutDocument document) {
   AboutObjects out;
-  SceneObject* root = parent->AddChild(AboutScreen::kScreenId);
-  root->rect.Stretch();
+  SceneObject* root = look::AddStretched(parent, AboutScreen::kScreenId);
   look::AddShape(root, look::kBackground, engine::Image::Shape::Rectangle, 0, false);
   auto* screen = root->AddComponent<AboutScreen>();
   screen->id = AboutScreen::kScreenId;

@@ -6,8 +6,10 @@
 #include "engine/widgets_scroll.h"
 #include "screens/AchievementScreenObj.h"
 #include "screens/GoldBalance.h"
-#include "screens/ScreensLook.h"
 #include "screens/SoundManager.h"
+#include "ui/look.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace screens {
 namespace {
@@ -97,8 +99,7 @@ SceneObject* BuildRow(SceneObject* parent) {
                                   engine::TextAlign::Right);
   SceneObject* track = look::AddObject(body, "progressTrack", {520, 24}, {195, -32});
   look::AddShape(track, kTrack, engine::Image::Shape::RoundedRectangle, 12, false);
-  SceneObject* fill = track->AddChild("progressFill");
-  fill->rect.Stretch();
+  SceneObject* fill = look::AddStretched(track, "progressFill");
   look::AddShape(fill, look::kAccent, engine::Image::Shape::RoundedRectangle, 12, false);
   item->progressFill = fill;
   item->progressText = look::AddLabel(body, "progressText", {200, 50}, {-170, -32}, 34, kRowHint);
@@ -144,8 +145,7 @@ SceneObject* BuildRow(SceneObject* parent) {
 }  // namespace
 
 AchievementScreenObj* BuildAchievementScreen(SceneObject* parent, AchievementsHost* host) {
-  SceneObject* root = parent->AddChild(AchievementScreenObj::kScreenId);
-  root->rect.Stretch();
+  SceneObject* root = look::AddStretched(parent, AchievementScreenObj::kScreenId);
   // The background takes the touches, so a swipe anywhere in the band reaches the handler.
   look::AddShape(root, look::kBackground, engine::Image::Shape::Rectangle, 0, true);
   auto* screen = root->AddComponent<AchievementScreenObj>();
@@ -214,8 +214,7 @@ AchievementScreenObj* BuildAchievementScreen(SceneObject* parent, AchievementsHo
 }
 
 AchievementPopUp* BuildAchievementPopUp(SceneObject* parent) {
-  SceneObject* root = parent->AddChild("AchievementPopUp");
-  root->rect.Stretch();
+  SceneObject* root = look::AddStretched(parent, "AchievementPopUp");
   auto* popup = root->AddComponent<AchievementPopUp>();
   // Over the header lines, clear of the popups' cards.
   SceneObject* banner = look::AddObject(root, "banner", {980, 150}, {0, 860});

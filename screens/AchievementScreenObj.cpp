@@ -7,9 +7,11 @@
 #include "content/localization_helper.h"
 #include "engine/log.h"
 #include "engine/scene.h"
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
 #include "ui/timer.h"
 #include "ui/ui_animation.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 using ScreenObjFrameWork::ExpandableListHandler;
 using ScreenObjFrameWork::ExpandableListItem;

@@ -4,7 +4,9 @@
 
 #include "engine/log.h"
 #include "screens/AdvacedSettings.h"
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace screens {
 namespace {
@@ -51,8 +53,7 @@ OptionButton* AddOption(SceneObject* parent, player::Ranges range, float y) {
 }  // namespace
 
 AdvacedSettings* BuildAdvacedSettings(SceneObject* parent, ScreensHost* host) {
-  SceneObject* root = parent->AddChild(AdvacedSettings::kScreenId);
-  root->rect.Stretch();
+  SceneObject* root = look::AddStretched(parent, AdvacedSettings::kScreenId);
   look::AddShape(root, look::kBackground, engine::Image::Shape::Rectangle, 0);
   auto* screen = root->AddComponent<AdvacedSettings>();
   screen->id = AdvacedSettings::kScreenId;

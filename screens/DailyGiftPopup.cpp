@@ -5,10 +5,12 @@
 #include "content/localization_helper.h"
 #include "engine/log.h"
 #include "screens/GoldBalance.h"
-#include "screens/ScreensLook.h"
 #include "screens/SoundManager.h"
+#include "ui/look.h"
 #include "ui/timer.h"
 #include "ui/ui_animation.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 using ScreenObjFrameWork::AnimationCurve;
 using ScreenObjFrameWork::Timer;
@@ -128,8 +130,7 @@ void DailyGiftPopup::VisibleButtonDaily(bool visible) {
 // ------------------------------------------------------------------------------------ builder
 
 DailyGiftPopup* BuildDailyGiftPopup(SceneObject* parent) {
-  SceneObject* root = parent->AddChild("DailyGift");
-  root->rect.Stretch();
+  SceneObject* root = look::AddStretched(parent, "DailyGift");
   look::AddShape(root, 0x000000, engine::Image::Shape::Rectangle, 0)->color =
       engine::Color::Hex(0x0b1f1b, 0.72f);
   auto* popup = root->AddComponent<DailyGiftPopup>();

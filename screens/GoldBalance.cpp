@@ -1,7 +1,9 @@
 #include "screens/GoldBalance.h"
 
 #include "engine/widgets.h"
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace screens {
 

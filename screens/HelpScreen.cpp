@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "screens/HilalIcon.h"
-#include "screens/ScreensLook.h"
 #include "screens/SoundManager.h"
+#include "ui/look.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace screens {
 
@@ -209,16 +211,14 @@ const Page kPages[] = {
 
 HelpObjects BuildHelpScreen(SceneObject* parent) {
   HelpObjects out;
-  SceneObject* root = parent->AddChild(HelpScreen::kScreenId);
-  root->rect.Stretch();
+  SceneObject* root = look::AddStretched(parent, HelpScreen::kScreenId);
   look::AddShape(root, look::kBackground, engine::Image::Shape::Rectangle, 0, false);
   auto* screen = root->AddComponent<HelpScreen>();
   screen->id = HelpScreen::kScreenId;
   out.screen = screen;
 
   for (const Page& p : kPages) {
-    SceneObject* page = root->AddChild(p.name);
-    page->rect.Stretch();
+    SceneObject* page = look::AddStretched(root, p.name);
     look::AddLabel(page, "title", {1000, 150}, {0, 650}, 84, look::kGold, p.title);
     SceneObject* picture = look::AddObject(page, "picture", {960, 360}, {0, 370});
     p.picture(picture);

@@ -5,7 +5,9 @@
 #include <memory>
 #include <utility>
 
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace screens {
 

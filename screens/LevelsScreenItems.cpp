@@ -4,7 +4,9 @@
 #include <string>
 
 #include "screens/LevelsScreenObj.h"
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace screens {
 

@@ -7,7 +7,9 @@
 #include "engine/widgets_scroll.h"
 #include "screens/LevelsScreenItems.h"
 #include "screens/LevelsScreenObj.h"
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace screens {
 
@@ -57,8 +59,7 @@ SceneObject* BuildSuraRow(SceneObject* parent) {
   SceneObject* bar = look::AddObject(row, "progress", {560, 14}, {});
   AnchorX(bar, 1, {-170, -42});
   look::AddShape(bar, look::kPale, engine::Image::Shape::RoundedRectangle, 7, false);
-  SceneObject* fill = bar->AddChild("fill");
-  fill->rect.Stretch();
+  SceneObject* fill = look::AddStretched(bar, "fill");
   look::AddShape(fill, look::kAccent, engine::Image::Shape::RoundedRectangle, 7, false);
   item->progressFill = fill;
 
@@ -125,8 +126,7 @@ SceneObject* BuildAyaButton(SceneObject* parent) {
 }  // namespace
 
 LevelsScreenObj* BuildLevelsScreen(SceneObject* parent, ScreensHost* host) {
-  SceneObject* root = parent->AddChild(LevelsScreenObj::kScreenId);
-  root->rect.Stretch();
+  SceneObject* root = look::AddStretched(parent, LevelsScreenObj::kScreenId);
   look::AddShape(root, look::kBackground, engine::Image::Shape::Rectangle, 0);
   auto* screen = root->AddComponent<LevelsScreenObj>();
   screen->id = LevelsScreenObj::kScreenId;
@@ -136,8 +136,7 @@ LevelsScreenObj* BuildLevelsScreen(SceneObject* parent, ScreensHost* host) {
   engine::Ref<LevelsScreenObj> ref(screen);
 
   // ---- the sura list ----
-  SceneObject* suraView = root->AddChild("suraView");
-  suraView->rect.Stretch();
+  SceneObject* suraView = look::AddStretched(root, "suraView");
   screen->suraView = suraView;
   SceneObject* viewport = look::AddObject(suraView, "suraList", {1000, 1420}, {0, -40});
   // Clear, but it takes the drags that land between rows.
@@ -158,8 +157,7 @@ LevelsScreenObj* BuildLevelsScreen(SceneObject* parent, ScreensHost* host) {
   screen->suraListPanel = panel;
 
   // ---- the ayat of the chosen sura ----
-  SceneObject* ayatView = root->AddChild("ayatView");
-  ayatView->rect.Stretch();
+  SceneObject* ayatView = look::AddStretched(root, "ayatView");
   screen->ayatView = ayatView;
   SceneObject* card = look::AddObject(ayatView, "card", {1020, 1440}, {0, -50});
   look::AddShape(card, look::kCard, engine::Image::Shape::RoundedRectangle, 48, false);

@@ -7,7 +7,9 @@
 #include "engine/log.h"
 #include "engine/widgets_layout.h"
 #include "screens/LevelsScreenItems.h"
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace screens {
 

@@ -8,7 +8,9 @@
 #include "screens/GoldBalance.h"
 #include "screens/HilalIcon.h"
 #include "screens/MenuScreenObj.h"
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace screens {
 namespace {
@@ -53,8 +55,7 @@ void BuildEmblem(SceneObject* root) {
 }  // namespace
 
 MenuScreenObj* BuildMenuScreen(SceneObject* parent, MenuHost* host) {
-  SceneObject* root = parent->AddChild(MenuScreenObj::kScreenId);
-  root->rect.Stretch();
+  SceneObject* root = look::AddStretched(parent, MenuScreenObj::kScreenId);
   look::AddShape(root, look::kBackground, engine::Image::Shape::Rectangle, 0, false);
   auto* screen = root->AddComponent<MenuScreenObj>();
   screen->id = MenuScreenObj::kScreenId;

@@ -1,6 +1,8 @@
 #include "screens/OptionButton.h"
 
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace screens {
 

@@ -4,7 +4,9 @@
 
 #include "engine/log.h"
 #include "engine/rtl_text.h"
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace screens {
 
@@ -49,41 +51,26 @@ void UpdateMessage::OnEventUpdate() {
 
 namespace {
 
-engine::TextBox* AddLabel(engine::SceneObject* parent, const char* name, engine::Vec2 size,
-                          engine::Vec2 position, float fontSize, const std::string& text) {
-  engine::SceneObject* o = parent->AddChild(name);
-  o->rect.sizeDelta = size;
-  o->rect.anchoredPosition = position;
-  auto* box = o->AddComponent<engine::TextBox>();
-  box->fontSize = fontSize;
-  box->color = engine::Color::Hex(look::kInk);
-  box->alignment = engine::TextAlign::Center;
-  engine::SetArabicText(*box, text);
-  return box;
+// The message's texts wrap at their boxes, in the ink on the cream card.
+constexpr look::TextStyle Wrapped(float size, look::Paint colour = look::kInk) {
+  return {.size = size, .color = colour, .wraps = true};
 }
 
 engine::Button* AddButton(engine::SceneObject* parent, const char* name, engine::Vec2 position,
                           unsigned colour, const std::string& label) {
-  engine::SceneObject* o = parent->AddChild(name);
-  o->rect.sizeDelta = {340, 120};
-  o->rect.anchoredPosition = position;
-  auto* image = o->AddComponent<engine::Image>();
-  image->shape = engine::Image::Shape::RoundedRectangle;
-  image->cornerRadius = 36;
-  image->color = engine::Color::Hex(colour);
+  engine::SceneObject* o = look::AddObject(parent, name, {340, 120}, position);
+  look::AddShape(o, colour, engine::Image::Shape::RoundedRectangle, 36);
   auto* button = o->AddComponent<engine::Button>();
   button->pressScale = 0.95f;
-  engine::TextBox* text = AddLabel(o, "label", {320, 100}, {0, 0}, 44, label);
-  text->color = engine::Color::Hex(look::LabelColourOn(colour));  // white fails on light faces
-  text->raycastTarget = false;
+  // White fails on light faces.
+  look::AddLabel(o, "label", {320, 100}, {0, 0}, Wrapped(44, look::LabelColourOn(colour)), label);
   return button;
 }
 
 }  // namespace
 
 UpdateMessage* BuildUpdateMessage(engine::SceneObject* parent) {
-  engine::SceneObject* root = parent->AddChild(UpdateMessage::kPopupId);
-  root->rect.Stretch();
+  engine::SceneObject* root = look::AddStretched(parent, UpdateMessage::kPopupId);
   // The dimmed backdrop takes the touches meant for the screen below.
   root->AddComponent<engine::Image>()->color = engine::Color::Black().WithAlpha(0.6f);
 
@@ -94,8 +81,8 @@ UpdateMessage* BuildUpdateMessage(engine::SceneObject* parent) {
   back->cornerRadius = 48;
   back->color = engine::Color::Hex(look::kCard);
 
-  AddLabel(panel, "title", {820, 110}, {0, 260}, 60, "تحديث جديد");
-  engine::TextBox* body = AddLabel(panel, "body", {800, 300}, {0, 40}, 42, "");
+  look::AddLabel(panel, "title", {820, 110}, {0, 260}, Wrapped(60), "تحديث جديد");
+  engine::TextBox* body = look::AddLabel(panel, "body", {800, 300}, {0, 40}, Wrapped(42));
 
   engine::Button* update =
       AddButton(panel, "updateButton", {kButtonX, -250}, look::kAccent, "تحديث");

@@ -4,8 +4,10 @@
 
 #include "build_config.h"
 #include "engine/widgets_layout.h"
-#include "screens/ScreensLook.h"
 #include "screens/SoundManager.h"
+#include "ui/look.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace screens {
 
@@ -48,8 +50,7 @@ constexpr const char* kSourceText =
 
 InformationObjects BuildInformationScreen(SceneObject* parent, SceneObject* popupParent) {
   InformationObjects out;
-  SceneObject* root = parent->AddChild(InformationScreen::kScreenId);
-  root->rect.Stretch();
+  SceneObject* root = look::AddStretched(parent, InformationScreen::kScreenId);
   look::AddShape(root, look::kBackground, engine::Image::Shape::Rectangle, 0, false);
   auto* screen = root->AddComponent<InformationScreen>();
   screen->id = InformationScreen::kScreenId;
@@ -73,8 +74,7 @@ InformationObjects BuildInformationScreen(SceneObject* parent, SceneObject* popu
       if (auto* m = ScreenObjFrameWork::ScreenObjManager::Instance(s->scene())) m->Show("menu");
   });
 
-  SceneObject* popupRoot = popupParent->AddChild(VidudidMessage::kPopupId);
-  popupRoot->rect.Stretch();
+  SceneObject* popupRoot = look::AddStretched(popupParent, VidudidMessage::kPopupId);
   engine::Image* dim =
       look::AddShape(popupRoot, 0x000000, engine::Image::Shape::Rectangle, 0, true);
   dim->color.a = 0.6f;

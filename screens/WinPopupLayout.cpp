@@ -5,9 +5,11 @@
 
 #include "screens/GoldBalance.h"
 #include "screens/HilalIcon.h"
-#include "screens/ScreensLook.h"
 #include "screens/SettingsIcons.h"
 #include "screens/WinPopup.h"
+#include "ui/look.h"
+
+namespace look = ScreenObjFrameWork::look;
 
 namespace screens {
 
@@ -25,12 +27,6 @@ constexpr unsigned kShareColour = 0x3c6f86;
 constexpr float kWideButtonWidth = 560;
 constexpr float kWideButtonX = 70;
 
-SceneObject* StretchedChild(SceneObject* parent, const std::string& name) {
-  SceneObject* o = parent->AddChild(name);
-  o->rect.Stretch();
-  return o;
-}
-
 // A number box with its own fade group, so the counting fades never add one of their own.
 engine::TextBox* AddCount(SceneObject* parent, const std::string& name, Vec2 size, float fontSize,
                           unsigned colour) {
@@ -42,7 +38,7 @@ engine::TextBox* AddCount(SceneObject* parent, const std::string& name, Vec2 siz
 }
 
 void BuildNormalPanel(SceneObject* card, WinPopup* popup) {
-  SceneObject* panel = StretchedChild(card, "normalWinObj");
+  SceneObject* panel = look::AddStretched(card, "normalWinObj");
   popup->normalWinObj = panel;
   engine::Ref<WinPopup> ref(popup);
 
@@ -96,7 +92,7 @@ void BuildNormalPanel(SceneObject* card, WinPopup* popup) {
 }
 
 void BuildDailyPanel(SceneObject* card, WinPopup* popup) {
-  SceneObject* panel = StretchedChild(card, "dailyWinObj");
+  SceneObject* panel = look::AddStretched(card, "dailyWinObj");
   popup->dailyWinObj = panel;
   engine::Ref<WinPopup> ref(popup);
 
@@ -146,7 +142,7 @@ void BuildDailyPanel(SceneObject* card, WinPopup* popup) {
 }  // namespace
 
 WinPopup* BuildWinPopup(SceneObject* parent, WinHost* host) {
-  SceneObject* root = StretchedChild(parent, "Win");
+  SceneObject* root = look::AddStretched(parent, "Win");
   // The backdrop takes every touch meant for the game below.
   look::AddShape(root, 0x000000, engine::Image::Shape::Rectangle, 0)->color =
       engine::Color::Hex(0x0b1f1b, 0.72f);

@@ -1,9 +1,9 @@
 // The authored form of the market on the 1080 x 1920 canvas: the title, the strip of cards
 // between two arrows, the store's state under it, the back button, and the success popup.
-#include "screens/ScreensLook.h"
 #include "screens/SoundManager.h"
 #include "store/MarketScreenObj.h"
 #include "store/StoreLook.h"
+#include "ui/look.h"
 
 namespace store {
 
@@ -11,7 +11,7 @@ namespace {
 
 using engine::SceneObject;
 using engine::Vec2;
-namespace sl = screens::look;
+namespace sl = ScreenObjFrameWork::look;
 
 constexpr Vec2 kCardSize{560, 940};
 constexpr float kStripY = 20;
@@ -93,8 +93,7 @@ engine::Button* AddArrow(SceneObject* root, const std::string& name, float x, bo
 }
 
 PurchaseSuccessMessage* BuildSuccessPopup(SceneObject* parent, engine::Button** close) {
-  SceneObject* root = parent->AddChild(MarketScreenObj::kSuccessPopup);
-  root->rect.Stretch();
+  SceneObject* root = sl::AddStretched(parent, MarketScreenObj::kSuccessPopup);
   engine::Image* dim = sl::AddShape(root, kDim, engine::Image::Shape::Rectangle, 0, true);
   dim->color.a = 0.6f;
   auto* popup = root->AddComponent<PurchaseSuccessMessage>();
@@ -126,8 +125,7 @@ PurchaseSuccessMessage* BuildSuccessPopup(SceneObject* parent, engine::Button** 
 MarketObjects BuildMarketScreen(SceneObject* parent, SceneObject* popupParent,
                                 const PurchaseServiceFactory& services, StoreHost* host) {
   MarketObjects out;
-  SceneObject* root = parent->AddChild(MarketScreenObj::kScreenId);
-  root->rect.Stretch();
+  SceneObject* root = sl::AddStretched(parent, MarketScreenObj::kScreenId);
   // It takes the touches, so that a swipe anywhere on the market reaches MarketSwip.
   sl::AddShape(root, sl::kBackground, engine::Image::Shape::Rectangle, 0, true);
   auto* screen = root->AddComponent<MarketScreenObj>();

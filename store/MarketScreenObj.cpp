@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
 #include "ui/timer.h"
 
 using ScreenObjFrameWork::Timer;
@@ -33,8 +33,8 @@ void MarketItem::Setup(const MarketItemData& data, MarketScreenObj* owner) {
     i->sprite = data.sprite;
     i->color = data.sprite ? engine::Color::White() : engine::Color{1, 1, 1, 0};
   }
-  if (engine::TextBox* t = titleText.get()) screens::look::SetRtl(*t, title);
-  if (engine::TextBox* t = descriptionText.get()) screens::look::SetRtl(*t, description);
+  if (engine::TextBox* t = titleText.get()) ScreenObjFrameWork::look::SetRtl(*t, title);
+  if (engine::TextBox* t = descriptionText.get()) ScreenObjFrameWork::look::SetRtl(*t, description);
   SetupScale(false);
 }
 

@@ -1,10 +1,10 @@
 // The authored form of the shop on the 1080 x 1920 canvas: the title, the balance, the list of
 // coin packs, the store's state, the confirmation message, the back button and the "thankyou"
 // popup; and the gold balance pill with its coin button.
-#include "screens/ScreensLook.h"
 #include "screens/SoundManager.h"
 #include "store/ShopManager.h"
 #include "store/StoreLook.h"
+#include "ui/look.h"
 
 namespace store {
 
@@ -12,7 +12,7 @@ namespace {
 
 using engine::SceneObject;
 using engine::Vec2;
-namespace sl = screens::look;
+namespace sl = ScreenObjFrameWork::look;
 
 constexpr unsigned kDim = 0x000000;
 constexpr unsigned kPill = 0x153c35;
@@ -60,8 +60,7 @@ struct Confirm {
 };
 
 Confirm BuildConfirmMessage(SceneObject* root, ShopManager* shop) {
-  SceneObject* message = root->AddChild("confirmMessage");
-  message->rect.Stretch();
+  SceneObject* message = sl::AddStretched(root, "confirmMessage");
   engine::Image* dim = sl::AddShape(message, kDim, engine::Image::Shape::Rectangle, 0, true);
   dim->color.a = 0.6f;
   shop->confirmMessage = message;
@@ -107,8 +106,7 @@ Confirm BuildConfirmMessage(SceneObject* root, ShopManager* shop) {
 }
 
 PopUpFrameWork::Popup* BuildThankyou(SceneObject* parent, ShopManager* shop, engine::Button** ok) {
-  SceneObject* root = parent->AddChild(ShopManager::kThankyouPopup);
-  root->rect.Stretch();
+  SceneObject* root = sl::AddStretched(parent, ShopManager::kThankyouPopup);
   engine::Image* dim = sl::AddShape(root, kDim, engine::Image::Shape::Rectangle, 0, true);
   dim->color.a = 0.6f;
   auto* popup = root->AddComponent<PopUpFrameWork::Popup>();
@@ -165,8 +163,7 @@ ShopObjects BuildShopScreen(SceneObject* parent, SceneObject* popupParent,
                             const PurchaseServiceFactory& services, StoreHost* host,
                             std::vector<engine::TexturePtr> offerIcons) {
   ShopObjects out;
-  SceneObject* root = parent->AddChild(ShopManager::kScreenId);
-  root->rect.Stretch();
+  SceneObject* root = sl::AddStretched(parent, ShopManager::kScreenId);
   sl::AddShape(root, sl::kBackground, engine::Image::Shape::Rectangle, 0, false);
   auto* shop = root->AddComponent<ShopManager>();
   shop->id = ShopManager::kScreenId;

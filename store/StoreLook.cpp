@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "screens/ScreensLook.h"
 #include "screens/SoundManager.h"
+#include "ui/look.h"
 #include "ui/screen_obj.h"
 
 namespace store::look {
 
-namespace sl = screens::look;
+namespace sl = ScreenObjFrameWork::look;
 
 StoreState AddStoreState(engine::SceneObject* root, float badgeY, float noteY) {
   StoreState out;

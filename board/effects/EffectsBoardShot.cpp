@@ -13,6 +13,7 @@
 #include "engine/resources.h"
 #include "engine/textbox.h"
 #include "engine/widgets.h"
+#include "ui/look.h"
 
 namespace board {
 
@@ -27,17 +28,9 @@ struct BoardShot::Host : content::StandaloneLevelHost, ITesselContainerManager, 
 BoardShot::BoardShot() : host_(std::make_unique<Host>()) {}
 BoardShot::~BoardShot() = default;
 
-namespace {
+namespace look = ScreenObjFrameWork::look;
 
-engine::SceneObject* Panel(engine::Scene& scene, const char* name, engine::SceneObject* parent,
-                           engine::Vec2 position, engine::Vec2 size) {
-  engine::SceneObject* o = scene.CreateObject(name, parent);
-  o->rect.anchoredPosition = position;
-  o->rect.sizeDelta = size;
-  return o;
-}
-
-}  // namespace
+constexpr unsigned kCream = 0xF5E9D7;
 
 bool BoardShot::Build(engine::Scene& scene, const std::string& levelId, int difficulty,
                       std::string* error) {
@@ -60,9 +53,9 @@ bool BoardShot::Build(engine::Scene& scene, const std::string& levelId, int diff
   grid_ = LoadBoardGrid(DefaultResourceReader());
   if (!grid_.ok()) return fail("the board grid cannot be read: " + grid_.error);
 
-  engine::SceneObject* background = Panel(scene, "Background", nullptr, {0, 0}, {0, 0});
-  background->rect.Stretch();
-  background->AddComponent<engine::Image>()->color = engine::Color::Hex(0x1D4E45);
+  engine::SceneObject* root = &scene.root();
+  look::AddShape(look::AddStretched(root, "Background"), 0x1D4E45, engine::Image::Shape::Rectangle,
+                 0);
 
   engine::SceneObject* managers = scene.CreateObject("Managers");
   auto* sprites = managers->AddChild("SpriteManager")->AddComponent<SpriteManager>();
@@ -77,22 +70,16 @@ bool BoardShot::Build(engine::Scene& scene, const std::string& levelId, int diff
   InstallEffectTemplates(*templates);
 
   // The aya above the board, as the verse display would show it.
-  engine::SceneObject* header = Panel(scene, "Header", nullptr, {0, 800}, {980, 90});
-  auto* position = header->AddComponent<engine::TextBox>(index_.IdToStringPos(levelId));
-  position->fontSize = 48;
-  position->color = engine::Color::Hex(0xF5E9D7);
-  position->alignment = engine::TextAlign::Center;
-  engine::SceneObject* verse = Panel(scene, "Verse", nullptr, {0, 520}, {1000, 440});
-  auto* verseText =
-      verse->AddComponent<engine::TextBox>(level_->fullText.value_or(level_->ayaText));
-  verseText->font = "verse";
-  verseText->fontSize = 36;
-  verseText->color = engine::Color::Hex(0xF5E9D7);
-  verseText->alignment = engine::TextAlign::Center;
+  look::AddLabel(root, "Header", {980, 90}, {0, 800}, {.size = 48, .color = kCream, .wraps = true})
+      ->text = index_.IdToStringPos(levelId);
+  engine::TextBox* verseText =
+      look::AddLabel(root, "Verse", {1000, 440}, {0, 520},
+                     {.size = 36, .color = kCream, .wraps = true, .font = "verse"});
+  verseText->text = level_->fullText.value_or(level_->ayaText);
   verseText->verticalAlignment = engine::VerticalAlign::Top;
 
   engine::SceneObject* area =
-      Panel(scene, "BoardArea", nullptr, {0, -400}, {BOARD_SHOT_AREA, BOARD_SHOT_AREA});
+      look::AddObject(root, "BoardArea", {BOARD_SHOT_AREA, BOARD_SHOT_AREA}, {0, -400});
   layer = engine::Templates::Instantiate<TesselContainer>(templates->tesselContainerTemplate, area);
   if (!layer) return fail("the board layer cannot be made");
   layer->Setup(split_.allWordsInLevel[0], 0);

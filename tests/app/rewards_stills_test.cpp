@@ -7,7 +7,7 @@
 
 #include "engine/platform/offscreen.h"
 #include "rewards_fixture.h"
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
 
 namespace app_test {
 namespace {
@@ -66,7 +66,7 @@ TEST_F(RewardsTest, StillsOfTheMenuAndTheGift) {
   const Still open = Draw(*run, "rewards_gift_open");
   EXPECT_TRUE(Near(open.At(Centre(*gift.giftInfor->FindChild("coin"))), kCoinFace));
   EXPECT_TRUE(Near(open.At(Centre(gift.btn_noTks->gameObject()) + engine::Vec2{-200, 0}),
-                   screens::look::kAccent));
+                   ScreenObjFrameWork::look::kAccent));
   // The box is gone.
   EXPECT_FALSE(Near(open.At(body), 0x2e7d5b));
 
@@ -78,7 +78,8 @@ TEST_F(RewardsTest, StillsOfTheMenuAndTheGift) {
       kCoinFace));
   const engine::Color daily =
       shown.At(Centre(menu->dailyButton->gameObject()) + engine::Vec2{150, 54});
-  EXPECT_TRUE(Near(daily, screens::look::kGold)) << daily.r << " " << daily.g << " " << daily.b;
+  EXPECT_TRUE(Near(daily, ScreenObjFrameWork::look::kGold))
+      << daily.r << " " << daily.g << " " << daily.b;
   EXPECT_TRUE(menu->dailyRewardMark->activeInHierarchy());
   EXPECT_EQ(menu->goldBalance->goldText->text, std::to_string(Gold(*run)));
 }
@@ -130,7 +131,7 @@ TEST_F(RewardsTest, StillOfTheDailyWinPanelOverTheGameHeader) {
       Near(panel.At(Centre(*win->dailyRewardAmount->FindChild("coin")) + engine::Vec2{0, -10}),
            kCoinFace));
   EXPECT_TRUE(Near(panel.At(Centre(win->btn_noTks->gameObject()) + engine::Vec2{-260, 0}),
-                   screens::look::kAccent));
+                   ScreenObjFrameWork::look::kAccent));
 }
 
 }  // namespace

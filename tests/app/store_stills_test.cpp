@@ -11,11 +11,11 @@
 #include "game_run_fixture.h"
 #include "screens/AboutScreen.h"
 #include "screens/HelpScreen.h"
-#include "screens/ScreensLook.h"
 #include "store/MarketScreenObj.h"
 #include "store/SandboxPurchaseService.h"
 #include "store/ShopManager.h"
 #include "store/StoreLook.h"
+#include "ui/look.h"
 #include "ui/screen_obj.h"
 
 namespace app_test {
@@ -101,9 +101,9 @@ class StoreStillsTest : public GameRunTest {
   std::unique_ptr<GameRun> run;
 };
 
-const Color kCard = Color::Hex(screens::look::kCard);
-const Color kAccent = Color::Hex(screens::look::kAccent);
-const Color kBackground = Color::Hex(screens::look::kBackground);
+const Color kCard = Color::Hex(ScreenObjFrameWork::look::kCard);
+const Color kAccent = Color::Hex(ScreenObjFrameWork::look::kAccent);
+const Color kBackground = Color::Hex(ScreenObjFrameWork::look::kBackground);
 const Color kOrange = Color::Hex(::store::look::kTestStore);
 
 TEST_F(StoreStillsTest, TheMarketOnTheDesktop) {

@@ -2,8 +2,8 @@
 // page shown marked.
 #include <gtest/gtest.h>
 
-#include "screens/ScreensLook.h"
 #include "screens_fixture.h"
+#include "ui/look.h"
 
 namespace screens_test {
 namespace {
@@ -28,13 +28,14 @@ TEST_F(LevelsRender, SuraRowsShowTheirProgressAndAPageShowsItsAyat) {
     Vec2 c = Centre(bar);
     return Vec2{c.x + bar.Size().x / 2 - fromRight, c.y};
   };
-  const Color accent = Color::Hex(screens::look::kAccent), pale = Color::Hex(screens::look::kPale);
+  const Color accent = Color::Hex(ScreenObjFrameWork::look::kAccent),
+              pale = Color::Hex(ScreenObjFrameWork::look::kPale);
   EXPECT_TRUE(Near(PixelAt(px, barPoint(0, 20)), accent));
   EXPECT_TRUE(Near(PixelAt(px, barPoint(0, 500)), accent));  // full
   EXPECT_TRUE(Near(PixelAt(px, barPoint(1, 20)), pale));     // nothing finished
   auto* firstRow = &levels->suraListPanel->theList->GetRowItem(0)->gameObject();
-  EXPECT_TRUE(
-      Near(PixelAt(px, Centre(*firstRow) + Vec2{0, -62}), Color::Hex(screens::look::kCard)));
+  EXPECT_TRUE(Near(PixelAt(px, Centre(*firstRow) + Vec2{0, -62}),
+                   Color::Hex(ScreenObjFrameWork::look::kCard)));
 
   levels->SelectSura(index.quranIndexList[1]);
   px = Render("levels_ayat");

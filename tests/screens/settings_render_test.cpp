@@ -1,8 +1,8 @@
 // The settings screen as drawn: the selected range, the switch knobs and tracks in their looks.
 #include <gtest/gtest.h>
 
-#include "screens/ScreensLook.h"
 #include "screens_fixture.h"
+#include "ui/look.h"
 
 namespace screens_test {
 namespace {
@@ -31,20 +31,22 @@ TEST_F(SettingsRender, TheSelectedRangeAndTheSwitchesShowTheirState) {
     SCOPED_TRACE(option->keyValue);
     const bool selected = option->keyValue == "JAma";
     EXPECT_TRUE(Near(PixelAt(px, LeftEnd(option->gameObject())),
-                     Color::Hex(selected ? screens::look::kAccent : screens::look::kPale)));
+                     Color::Hex(selected ? ScreenObjFrameWork::look::kAccent
+                                         : ScreenObjFrameWork::look::kPale)));
   }
   // Difficulty 2: the knob in the middle of its track, the track's ends bare.
-  EXPECT_TRUE(
-      Near(PixelAt(px, Centre(*settings->diffLevelCircle)), Color::Hex(screens::look::kGold)));
-  EXPECT_TRUE(Near(PixelAt(px, Centre(*settings->diffLevelBg)), Color::Hex(screens::look::kGold)));
+  EXPECT_TRUE(Near(PixelAt(px, Centre(*settings->diffLevelCircle)),
+                   Color::Hex(ScreenObjFrameWork::look::kGold)));
+  EXPECT_TRUE(Near(PixelAt(px, Centre(*settings->diffLevelBg)),
+                   Color::Hex(ScreenObjFrameWork::look::kGold)));
   EXPECT_TRUE(Near(PixelAt(px, LeftEnd(*settings->diffLevelBg) + Vec2{20, 0}),
-                   Color::Hex(screens::look::kPale)));
+                   Color::Hex(ScreenObjFrameWork::look::kPale)));
   // Random off: knob on the right, muted track showing on the left.
   EXPECT_GT(Centre(*settings->randomCircle).x, Centre(*settings->randomBg).x);
   EXPECT_TRUE(Near(PixelAt(px, LeftEnd(*settings->randomBg) + Vec2{10, 0}),
-                   Color::Hex(screens::look::kMuted)));
+                   Color::Hex(ScreenObjFrameWork::look::kMuted)));
   // The screen's own green around the card.
-  EXPECT_TRUE(Near(PixelAt(px, {-530, -945}), Color::Hex(screens::look::kBackground)));
+  EXPECT_TRUE(Near(PixelAt(px, {-530, -945}), Color::Hex(ScreenObjFrameWork::look::kBackground)));
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 
 #include "engine/audio.h"
 #include "engine/http_test_server.h"
-#include "screens/ScreensLook.h"
 #include "screens/SoundManager.h"
+#include "ui/look.h"
 #include "win_fixture.h"
 #include "win_menu_shot.h"
 
@@ -164,7 +164,7 @@ TEST_F(WinListen, TheButtonIsAGoldDiscWithAWhiteSpeaker) {
   EXPECT_TRUE(
       win_menu_shot::Near(shot.At(c + engine::Vec2{0, -r + 10}), engine::Color::Hex(0xb5841c)));
   EXPECT_TRUE(win_menu_shot::Near(shot.At(c + engine::Vec2{r + 12, r + 12}),
-                                  engine::Color::Hex(screens::look::kCard)));
+                                  engine::Color::Hex(ScreenObjFrameWork::look::kCard)));
   // The speaker's body, left of the centre, in white.
   EXPECT_TRUE(
       win_menu_shot::Near(shot.At(c + engine::Vec2{-0.28f * 84, 0}), engine::Color::White(), 0.1f));

@@ -2,7 +2,7 @@
 // gold, and at the end of the count only the new total over the pale row.
 #include <gtest/gtest.h>
 
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
 #include "win_fixture.h"
 #include "win_menu_shot.h"
 
@@ -21,15 +21,19 @@ class WinRender : public WinFixture {
     engine::SceneObject* back = scene.CreateObject("gameBehind");
     back->rect.Stretch();
     back->SetSiblingIndex(0);
-    screens::look::AddShape(back, screens::look::kBackground, engine::Image::Shape::Rectangle, 0);
-    engine::SceneObject* verse = screens::look::AddObject(back, "verse", {980, 420}, {0, 570});
-    screens::look::AddShape(verse, screens::look::kCard);
+    ScreenObjFrameWork::look::AddShape(back, ScreenObjFrameWork::look::kBackground,
+                                       engine::Image::Shape::Rectangle, 0);
+    engine::SceneObject* verse =
+        ScreenObjFrameWork::look::AddObject(back, "verse", {980, 420}, {0, 570});
+    ScreenObjFrameWork::look::AddShape(verse, ScreenObjFrameWork::look::kCard);
     for (int row = 0; row < 5; ++row)
       for (int col = 0; col < 5; ++col) {
         const engine::Vec2 at{(float(col) - 2) * 170 + (row % 2 ? 85 : 0),
                               -505 + (float(row) - 2) * 150};
-        engine::SceneObject* cell = screens::look::AddObject(back, "cell", {170, 170}, at);
-        screens::look::AddShape(cell, screens::look::kCard, engine::Image::Shape::HexagonPointy);
+        engine::SceneObject* cell =
+            ScreenObjFrameWork::look::AddObject(back, "cell", {170, 170}, at);
+        ScreenObjFrameWork::look::AddShape(cell, ScreenObjFrameWork::look::kCard,
+                                           engine::Image::Shape::HexagonPointy);
       }
   }
 };
@@ -44,12 +48,12 @@ TEST_F(WinRender, TheCardShowsOverTheDimmedGameAndEndsOnTheNewTotal) {
 
   // Outside the card the game shows darkened: much darker than its own green.
   const Color corner = shot.At({-520, -930});
-  EXPECT_LT(corner.g, Color::Hex(screens::look::kBackground).g * 0.65f);
+  EXPECT_LT(corner.g, Color::Hex(ScreenObjFrameWork::look::kBackground).g * 0.65f);
   // The card itself, near its lower edge.
   const engine::SceneObject* card = popup->gameObject().FindChild("card");
   ASSERT_NE(card, nullptr);
-  EXPECT_TRUE(
-      Near(shot.At(Centre(*card) + engine::Vec2{0, -560}), Color::Hex(screens::look::kCard)));
+  EXPECT_TRUE(Near(shot.At(Centre(*card) + engine::Vec2{0, -560}),
+                   Color::Hex(ScreenObjFrameWork::look::kCard)));
   // The crescent's thick side in its darker gold, which stands out 3:1 on the pale card.
   const engine::SceneObject* icon = card->Find("normalWinObj/hilalsRow/hilalIcon");
   ASSERT_NE(icon, nullptr);
@@ -57,7 +61,7 @@ TEST_F(WinRender, TheCardShowsOverTheDimmedGameAndEndsOnTheNewTotal) {
   // "+20" has gone: the row's pale face where it stood.
   const engine::SceneObject* plusHolder = card->Find("normalWinObj/hilalsRow/plusHolder");
   ASSERT_NE(plusHolder, nullptr);
-  EXPECT_TRUE(Near(shot.At(Centre(*plusHolder)), Color::Hex(screens::look::kPale)));
+  EXPECT_TRUE(Near(shot.At(Centre(*plusHolder)), Color::Hex(ScreenObjFrameWork::look::kPale)));
 }
 
 TEST_F(WinRender, MidwayTheOldCountAndThePlusShow) {
@@ -74,8 +78,8 @@ TEST_F(WinRender, MidwayTheOldCountAndThePlusShow) {
   ASSERT_NE(plusHolder, nullptr);
   int inked = 0;
   for (float dx = -60; dx <= 60; dx += 4)
-    inked +=
-        !Near(shot.At(Centre(*plusHolder) + engine::Vec2{dx, 0}), Color::Hex(screens::look::kPale));
+    inked += !Near(shot.At(Centre(*plusHolder) + engine::Vec2{dx, 0}),
+                   Color::Hex(ScreenObjFrameWork::look::kPale));
   EXPECT_GT(inked, 3);
 }
 
@@ -87,7 +91,7 @@ TEST_F(WinRender, TheDailyPanelDrawsTheCollectButtonAlone) {
   win_menu_shot::Shot shot = win_menu_shot::Render(scene, "win_daily", 60);
   ASSERT_GT(shot.pixels.width, 0);
   EXPECT_TRUE(Near(shot.At(Centre(popup->btn_noTks->gameObject()) + engine::Vec2{-290, 0}),
-                   Color::Hex(screens::look::kAccent)));
+                   Color::Hex(ScreenObjFrameWork::look::kAccent)));
   EXPECT_FALSE(popup->btn_x2Reward->gameObject().activeInHierarchy());
 }
 

@@ -7,7 +7,7 @@
 #include "common/frame.h"
 #include "engine/rtl_text.h"
 #include "engine/textbox.h"
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class ShrinkToFitTest : public ::testing::Test {
     box = o->AddComponent<engine::TextBox>();
     box->fontSize = 50;
     box->wrapping = true;
-    fit = o->AddComponent<screens::look::ShrinkToFit>();
+    fit = o->AddComponent<ScreenObjFrameWork::look::ShrinkToFit>();
     fit->largest = 50;
     fit->smallest = 26;
   }
@@ -38,7 +38,7 @@ class ShrinkToFitTest : public ::testing::Test {
 
   engine::Scene scene;
   engine::TextBox* box = nullptr;
-  screens::look::ShrinkToFit* fit = nullptr;
+  ScreenObjFrameWork::look::ShrinkToFit* fit = nullptr;
 };
 
 TEST_F(ShrinkToFitTest, ATextThatFitsKeepsTheLargestSize) {

@@ -1,11 +1,11 @@
-#include "screens/ScreensLook.h"
+#include "ui/look.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/rtl_text.h"
 
-namespace screens::look {
+namespace ScreenObjFrameWork::look {
 
 engine::SceneObject* AddObject(engine::SceneObject* parent, const std::string& name,
                                engine::Vec2 size, engine::Vec2 position) {
@@ -15,27 +15,47 @@ engine::SceneObject* AddObject(engine::SceneObject* parent, const std::string& n
   return o;
 }
 
-engine::Image* AddShape(engine::SceneObject* o, unsigned colour, engine::Image::Shape shape,
+engine::SceneObject* AddStretched(engine::SceneObject* parent, const std::string& name) {
+  engine::SceneObject* o = parent->AddChild(name);
+  o->rect.Stretch();
+  return o;
+}
+
+engine::Image* AddShape(engine::SceneObject* o, Paint colour, engine::Image::Shape shape,
                         float cornerRadius, bool raycastTarget) {
   auto* image = o->AddComponent<engine::Image>();
   image->shape = shape;
   image->cornerRadius = cornerRadius;
-  image->color = engine::Color::Hex(colour);
+  image->color = colour.color;
   image->raycastTarget = raycastTarget;
   return image;
 }
 
-engine::TextBox* AddLabel(engine::SceneObject* parent, const std::string& name, engine::Vec2 size,
-                          engine::Vec2 position, float fontSize, unsigned colour,
-                          const std::string& arabic, engine::TextAlign align) {
-  engine::SceneObject* o = AddObject(parent, name, size, position);
+engine::TextBox* AddText(engine::SceneObject* o, const TextStyle& style,
+                         const std::string& arabic) {
   auto* box = o->AddComponent<engine::TextBox>();
-  box->fontSize = fontSize;
-  box->color = engine::Color::Hex(colour);
-  box->alignment = align;
-  box->wrapping = false;
+  box->font = style.font;
+  box->fontSize = style.size;
+  box->color = style.color.color;
+  box->alignment = style.align;
+  box->verticalAlignment = engine::VerticalAlign::Middle;
+  box->wrapping = style.wraps;
+  box->followsTextScale = style.followsTextScale;
   if (!arabic.empty()) engine::SetArabicText(*box, arabic);
   return box;
+}
+
+engine::TextBox* AddLabel(engine::SceneObject* parent, const std::string& name, engine::Vec2 size,
+                          engine::Vec2 position, const TextStyle& style,
+                          const std::string& arabic) {
+  return AddText(AddObject(parent, name, size, position), style, arabic);
+}
+
+engine::TextBox* AddLabel(engine::SceneObject* parent, const std::string& name, engine::Vec2 size,
+                          engine::Vec2 position, float fontSize, Paint colour,
+                          const std::string& arabic, engine::TextAlign align) {
+  return AddLabel(parent, name, size, position,
+                  TextStyle{.size = fontSize, .color = colour, .align = align}, arabic);
 }
 
 namespace {
@@ -55,23 +75,29 @@ float ContrastRatio(engine::Color a, engine::Color b) {
   return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
-unsigned LabelColourOn(unsigned background) {
-  const engine::Color face = engine::Color::Hex(background);
-  return ContrastRatio(engine::Color::White(), face) >=
-                 ContrastRatio(engine::Color::Hex(kInk), face)
-             ? 0xffffff
-             : kInk;
+Color LabelColourOn(Paint background) {
+  const Color ink = Color::Hex(kInk);
+  return ContrastRatio(Color::White(), background.color) >= ContrastRatio(ink, background.color)
+             ? Color::White()
+             : ink;
 }
 
 engine::Button* AddTextButton(engine::SceneObject* parent, const std::string& name,
-                              engine::Vec2 size, engine::Vec2 position, unsigned colour,
-                              const std::string& label, float fontSize) {
+                              engine::Vec2 size, engine::Vec2 position, Paint colour,
+                              const std::string& text, const TextStyle& label) {
   engine::SceneObject* o = AddObject(parent, name, size, position);
   AddShape(o, colour, engine::Image::Shape::RoundedRectangle, size.y / 2);
   auto* button = o->AddComponent<engine::Button>();
   button->pressScale = 0.95f;
-  AddLabel(o, "label", {size.x - 40, size.y}, {0, 0}, fontSize, LabelColourOn(colour), label);
+  AddLabel(o, "label", {size.x - 40, size.y}, {0, 0}, label, text);
   return button;
+}
+
+engine::Button* AddTextButton(engine::SceneObject* parent, const std::string& name,
+                              engine::Vec2 size, engine::Vec2 position, Paint colour,
+                              const std::string& text, float fontSize) {
+  return AddTextButton(parent, name, size, position, colour, text,
+                       TextStyle{.size = fontSize, .color = LabelColourOn(colour)});
 }
 
 void SetRtl(engine::TextBox& box, const std::string& text) {
@@ -104,4 +130,4 @@ void ShrinkToFit::Update(float) {
     fitting_ = false;
 }
 
-}  // namespace screens::look
+}  // namespace ScreenObjFrameWork::look
