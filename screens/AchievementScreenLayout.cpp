@@ -189,14 +189,8 @@ AchievementScreenObj* BuildAchievementScreen(SceneObject* parent, AchievementsHo
   }
 
   // ---- the goals ----
-  SceneObject* viewport = look::AddObject(root, "goals", {kRowSize.x, 620}, {0, -495});
-  look::AddShape(viewport, look::kBackground, engine::Image::Shape::Rectangle, 0)->color =
-      Color::Clear();
-  viewport->AddComponent<engine::RectMask>();
-  auto* scroll = viewport->AddComponent<engine::ScrollView>();
-  scroll->movementType = engine::ScrollView::MovementType::Elastic;
-  SceneObject* content = viewport->AddChild("content");
-  scroll->content = content;
+  engine::ScrollView* scroll = look::AddScrollArea(root, "goals", {kRowSize.x, 620}, {0, -495});
+  SceneObject* content = scroll->content.get();
   screen->listView = scroll;
   screen->listContainer = content;
   screen->itemTemplate = [](SceneObject* p) { return BuildRow(p); };

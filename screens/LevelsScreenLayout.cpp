@@ -138,15 +138,8 @@ LevelsScreenObj* BuildLevelsScreen(SceneObject* parent, ScreensHost* host) {
   // ---- the sura list ----
   SceneObject* suraView = look::AddStretched(root, "suraView");
   screen->suraView = suraView;
-  SceneObject* viewport = look::AddObject(suraView, "suraList", {1000, 1420}, {0, -40});
-  // Clear, but it takes the drags that land between rows.
-  look::AddShape(viewport, look::kBackground, engine::Image::Shape::Rectangle, 0)->color =
-      Color::Clear();
-  viewport->AddComponent<engine::RectMask>();
-  auto* scroll = viewport->AddComponent<engine::ScrollView>();
-  scroll->movementType = engine::ScrollView::MovementType::Elastic;
-  SceneObject* content = viewport->AddChild("content");
-  scroll->content = content;
+  engine::ScrollView* scroll = look::AddScrollArea(suraView, "suraList", {1000, 1420}, {0, -40});
+  SceneObject* viewport = &scroll->gameObject();
   auto* list = viewport->AddComponent<RecyclingListView>();
   list->scrollRect = scroll;
   list->RowPadding = 16;

@@ -100,6 +100,17 @@ engine::Button* AddTextButton(engine::SceneObject* parent, const std::string& na
                        TextStyle{.size = fontSize, .color = LabelColourOn(colour)});
 }
 
+engine::ScrollView* AddScrollArea(engine::SceneObject* parent, const std::string& name,
+                                  engine::Vec2 size, engine::Vec2 position) {
+  engine::SceneObject* viewport = AddObject(parent, name, size, position);
+  AddShape(viewport, Color::Clear(), engine::Image::Shape::Rectangle, 0);
+  viewport->AddComponent<engine::RectMask>();
+  auto* scroll = viewport->AddComponent<engine::ScrollView>();
+  scroll->movementType = engine::ScrollView::MovementType::Elastic;
+  scroll->content = viewport->AddChild("content");
+  return scroll;
+}
+
 void SetRtl(engine::TextBox& box, const std::string& text) {
   engine::SetArabicText(box, text);
   // The shaping component keeps the last text it shaped when handed an empty one.

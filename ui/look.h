@@ -8,6 +8,7 @@
 #include "engine/scene.h"
 #include "engine/textbox.h"
 #include "engine/widgets.h"
+#include "engine/widgets_scroll.h"
 
 namespace ScreenObjFrameWork::look {
 
@@ -82,6 +83,11 @@ engine::Button* AddTextButton(engine::SceneObject* parent, const std::string& na
 engine::Button* AddTextButton(engine::SceneObject* parent, const std::string& name,
                               engine::Vec2 size, engine::Vec2 position, Paint colour,
                               const std::string& text, const TextStyle& label);
+
+// A clipped area whose child "content" scrolls with an elastic edge. It is clear, but takes the
+// drags that land between its rows.
+engine::ScrollView* AddScrollArea(engine::SceneObject* parent, const std::string& name,
+                                  engine::Vec2 size, engine::Vec2 position);
 
 // Sets Arabic text through the interface face; an empty text also empties what the box shows.
 void SetRtl(engine::TextBox& box, const std::string& text);
