@@ -7,9 +7,8 @@
 #include "level/WordHintTileManager.h"
 
 namespace boosters {
-namespace {
 
-int32_t* CountField(player::DataInGame& data, BoosterType type) {
+int32_t* SavedCount(player::DataInGame& data, BoosterType type) {
   switch (type) {
     case BoosterType::WORD_HINT_TILE:
       return &data.boosterWordHintTile;
@@ -21,8 +20,6 @@ int32_t* CountField(player::DataInGame& data, BoosterType type) {
       return nullptr;
   }
 }
-
-}  // namespace
 
 void BoosterManager::Awake() { SingletonComponent::Awake(); }
 
@@ -64,7 +61,7 @@ HintData* BoosterManager::Record(BoosterType type) {
 int32_t BoosterManager::Count(BoosterType type) const {
   level::GameManager* gm = GameManagerRef();
   if (!gm) return 0;
-  const int32_t* field = CountField(gm->GetDataInGame(), type);
+  const int32_t* field = SavedCount(gm->GetDataInGame(), type);
   return field ? *field : 0;
 }
 
@@ -106,7 +103,7 @@ void BoosterManager::AddBooster(BoosterType type, int32_t value) {
     engine::Log::Error("[BoosterManager] no level controller: the help count cannot change");
     return;
   }
-  if (int32_t* field = CountField(gm->GetDataInGame(), type)) {
+  if (int32_t* field = SavedCount(gm->GetDataInGame(), type)) {
     *field += value;
     UpdateBoosterText(type);
   }

@@ -28,6 +28,9 @@ namespace boosters {
 
 inline constexpr const char* kSoundHintUsed = "hint_used";
 
+// The field of the saved record that counts a counted help; null for the guided help and NONE.
+int32_t* SavedCount(player::DataInGame& data, BoosterType type);
+
 class BoosterManager : public ScreenObjFrameWork::SingletonComponent<BoosterManager>,
                        public level::LevelBoosters {
  public:

@@ -38,6 +38,19 @@ std::string LocalTimestamp() {
   return buf;
 }
 
+std::filesystem::path FreeAsideName(const std::filesystem::path& near, const std::string& tag,
+                                    const std::string& stamp) {
+  const std::string when = stamp.empty() ? LocalTimestamp() : stamp;
+  std::filesystem::path aside = near;
+  aside += tag + when;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
+    aside = near;
+    aside += tag + when + "-" + std::to_string(n);
+  }
+  return aside;
+}
+
 namespace {
 
 std::string ErrnoText(int e) { return std::strerror(e); }
@@ -132,13 +145,7 @@ fs::path KeepBeside(FileOps& ops, const fs::path& near, const std::string& tag,
     }
     if (SameContent(entry.path(), content)) return entry.path();
   }
-  const std::string when = stamp.empty() ? LocalTimestamp() : stamp;
-  fs::path aside = near;
-  aside += tag + when;
-  for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) {
-    aside = near;
-    aside += tag + when + "-" + std::to_string(n);
-  }
+  const fs::path aside = FreeAsideName(near, tag, stamp);
   bool replaced = false;
   // A copy whose folder flush alone failed is whole on disk: it is kept all the same.
   if (!WriteFileAtomically(ops, aside, content, error, &replaced) && !replaced) return {};

@@ -41,6 +41,11 @@ bool WriteFileAtomically(FileOps& ops, const std::filesystem::path& file, std::s
 // The local time as "YYYYMMDD-HHMMSS", the stamp of the files kept aside.
 std::string LocalTimestamp();
 
+// The first name of `near` + `tag` + `stamp` (the local time when empty), then with "-2",
+// "-3"..., that nothing (not even a dangling link) holds yet: where a damaged file is kept.
+std::filesystem::path FreeAsideName(const std::filesystem::path& near, const std::string& tag,
+                                    const std::string& stamp = {});
+
 // Keeps `content` beside `near` under a new name: `near` + `tag` + `stamp` (the local time when
 // empty) and "-2", "-3"... when taken, written as WriteFileAtomically does. A file of that family
 // that already holds the same bytes is reused rather than written again, so a start that is cut

@@ -69,12 +69,7 @@ void KeyValueStore::Load() {
     }
   } else {
     // What cannot be read or is no file at all is moved aside whole, under a name no save uses.
-    fs::path aside = file_;
-    aside += kBrokenTag + LocalTimestamp();
-    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) {
-      aside = file_;
-      aside += kBrokenTag + LocalTimestamp() + "-" + std::to_string(n);
-    }
+    const fs::path aside = FreeAsideName(file_, kBrokenTag);
     if (ops_->Rename(file_.c_str(), aside.c_str()) != 0) {
       saveBlocked_ = true;
       Log::Error("key-value store: " + file_.string() + " is " + reason +

@@ -2,13 +2,13 @@
 
 #include <sqlite3.h>
 
-#include <ctime>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "content/quran_index.h"
+#include "engine/file_ops.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/scene.h"
@@ -103,15 +103,6 @@ struct ResetOnExit {
 };
 
 std::string Quoted(const char* table) { return std::string("'") + table + "'"; }
-
-std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-  return buf;
-}
 
 // The rows of the reading history that a damaged file still yields, up to the first page that
 // cannot be read.
@@ -274,13 +265,8 @@ std::string SqliteHelper::DamageFound() {
 }
 
 std::filesystem::path SqliteHelper::MoveAside(const std::string& why) {
-  std::filesystem::path aside = databasePath_;
-  aside += kDamagedTag + Timestamp();
+  const std::filesystem::path aside = engine::FreeAsideName(databasePath_, kDamagedTag);
   std::error_code ec;
-  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
-    aside = databasePath_;
-    aside += kDamagedTag + Timestamp() + "-" + std::to_string(n);
-  }
   std::filesystem::rename(databasePath_, aside, ec);
   if (ec) {
     engine::Log::Error("progress database " + databasePath_.string() + " is damaged (" + why +

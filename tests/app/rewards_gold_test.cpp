@@ -22,19 +22,6 @@ engine::Button* HelpButton(GameRun& run, BoosterType type) {
   }
 }
 
-int32_t* Count(player::DataInGame& data, BoosterType type) {
-  switch (type) {
-    case BoosterType::WORD_HINT_TILE:
-      return &data.boosterWordHintTile;
-    case BoosterType::SHOW_FULL_WORD:
-      return &data.boosterShowFullWord;
-    case BoosterType::SHUFFLE:
-      return &data.boosterShuffle;
-    default:
-      return nullptr;
-  }
-}
-
 class PaidHelp : public RewardsTest, public ::testing::WithParamInterface<BoosterType> {
  protected:
   // On the first level with the help buttons on, holding none of the help and `gold` gold.
@@ -45,7 +32,7 @@ class PaidHelp : public RewardsTest, public ::testing::WithParamInterface<Booste
     CloseSuraStart(*run);
     run->driver->bot().RunFor(6);
     player::DataInGame& data = run->session.GetDataInGame();
-    if (int32_t* held = Count(data, GetParam())) *held = 0;
+    if (int32_t* held = boosters::SavedCount(data, GetParam())) *held = 0;
     data.gold = gold;
     run->session.objects().boosters->UpdateAllBoosterText();
     EXPECT_TRUE(run->session.objects().boosters->ButtonsInteractable());
@@ -69,7 +56,7 @@ TEST_P(PaidHelp, WithEnoughGoldTheHelpTakesItsCost) {
   EXPECT_EQ(Gold(*run), 100 - cost);
   EXPECT_EQ(OnDisk(*run).gold, 100 - cost);
   // A counted help is bought into the count and used from it.
-  if (int32_t* held = Count(run->session.GetDataInGame(), GetParam())) {
+  if (int32_t* held = boosters::SavedCount(run->session.GetDataInGame(), GetParam())) {
     EXPECT_EQ(*held, 0);
   }
   EXPECT_FALSE(run->driver->PopupShowing(hexaya::kNotEnoughGoldPopup));
