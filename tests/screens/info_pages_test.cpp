@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/frame.h"
+#include "common/screen_stage.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/resources.h"
@@ -23,19 +24,10 @@ namespace {
 class InfoPagesTest : public ::testing::Test {
  protected:
   void Build(screens::AboutDocument document = {}) {
-    engine::SceneObject* canvas = scene.CreateObject("canvas");
-    canvas->rect.Stretch();
-    manager = canvas->AddComponent<ScreenObjFrameWork::ScreenObjManager>();
-    manager->homeScreenId = "menu";
-    manager->splashScreenId = "Splash";
-    manager->onEnterPage = [this](const std::string& page) { pages.push_back(page); };
-    for (const char* id : {"Splash", "menu"}) {
-      engine::SceneObject* o = canvas->AddChild(id);
-      o->rect.Stretch();
-      auto* s = o->AddComponent<ScreenObjFrameWork::ScreenObj>();
-      s->id = id;
-      manager->screens.push_back(s);
-    }
+    const test_stage::ScreenStage stage =
+        test_stage::BuildScreenStage(scene, {"Splash", "menu"}, &pages);
+    engine::SceneObject* canvas = stage.canvas;
+    manager = stage.manager;
     engine::SceneObject* holder = scene.CreateObject("popups");
     holder->rect.Stretch();
     popups = holder->AddComponent<PopUpFrameWork::PopupManager>();

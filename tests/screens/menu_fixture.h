@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/frame.h"
+#include "common/screen_stage.h"
 #include "engine/platform/offscreen.h"
 #include "engine/scene.h"
 #include "screens/MenuHost.h"
@@ -50,27 +51,14 @@ class FakeGame : public screens::MenuHost {
 class MenuFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::SceneObject* canvas = scene.CreateObject("canvas");
-    canvas->rect.Stretch();
-    screensManager = canvas->AddComponent<ScreenObjFrameWork::ScreenObjManager>();
-    screensManager->homeScreenId = "menu";
-    screensManager->splashScreenId = "Splash";
-    screensManager->onEnterPage = [this](const std::string& page) { pages.push_back(page); };
-
-    engine::SceneObject* splash = canvas->AddChild("Splash");
-    splash->rect.Stretch();
-    auto* splashScreen = splash->AddComponent<ScreenObjFrameWork::ScreenObj>();
-    splashScreen->id = "Splash";
-    screensManager->screens.push_back(splashScreen);
+    const test_stage::ScreenStage stage = test_stage::BuildScreenStage(scene, {"Splash"}, &pages);
+    engine::SceneObject* canvas = stage.canvas;
+    screensManager = stage.manager;
 
     menu = screens::BuildMenuScreen(canvas, &game);
     screensManager->screens.push_back(menu);
 
-    engine::SceneObject* gameObj = canvas->AddChild("game");
-    gameObj->rect.Stretch();
-    gameScreen = gameObj->AddComponent<ScreenObjFrameWork::ScreenObj>();
-    gameScreen->id = "game";
-    screensManager->screens.push_back(gameScreen);
+    gameScreen = test_stage::AddPlainScreen(stage, "game");
 
     engine::SceneObject* holder = scene.CreateObject("Popups");
     holder->rect.Stretch();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/frame.h"
+#include "common/screen_stage.h"
 #include "content/quran_index.h"
 #include "engine/network.h"
 #include "engine/platform/offscreen.h"
@@ -123,20 +124,11 @@ class ScreensFixture : public ::testing::Test {
     host->selection.setCurrentRange(player::Ranges::FQ);
     host->saves = 0;
 
-    engine::SceneObject* canvas = scene.CreateObject("screens");
-    canvas->rect.Stretch();
-    manager = canvas->AddComponent<ScreenObjFrameWork::ScreenObjManager>();
-    manager->homeScreenId = "menu";
-    manager->splashScreenId = "Splash";
-    manager->onEnterPage = [this](const std::string& page) { pages.push_back(page); };
+    const test_stage::ScreenStage stage =
+        test_stage::BuildScreenStage(scene, {"Splash", "menu", "game"}, &pages, "screens");
+    engine::SceneObject* canvas = stage.canvas;
+    manager = stage.manager;
     host->manager = manager;
-    for (const char* id : {"Splash", "menu", "game"}) {
-      engine::SceneObject* o = canvas->AddChild(id);
-      o->rect.Stretch();
-      auto* s = o->AddComponent<ScreenObjFrameWork::ScreenObj>();
-      s->id = id;
-      manager->screens.push_back(s);
-    }
     settings = screens::BuildAdvacedSettings(canvas, host.get());
     levels = screens::BuildLevelsScreen(canvas, host.get());
     settings->levelsScreen = levels;

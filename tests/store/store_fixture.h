@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/frame.h"
+#include "common/screen_stage.h"
 #include "engine/log.h"
 #include "engine/network.h"
 #include "engine/render.h"
@@ -88,19 +89,10 @@ class StoreFixture : public ::testing::Test {
   // The test store on kCatalog unless told otherwise.
   void Build(store::PurchaseServiceFactory services = {}) {
     if (!services) services = store::SandboxServiceFactory(store::ParseSandboxCatalog(kCatalog));
-    engine::SceneObject* canvas = scene.CreateObject("canvas");
-    canvas->rect.Stretch();
-    manager = canvas->AddComponent<ScreenObjFrameWork::ScreenObjManager>();
-    manager->homeScreenId = "menu";
-    manager->splashScreenId = "Splash";
-    manager->onEnterPage = [this](const std::string& page) { pages.push_back(page); };
-    for (const char* id : {"Splash", "menu"}) {
-      engine::SceneObject* o = canvas->AddChild(id);
-      o->rect.Stretch();
-      auto* s = o->AddComponent<ScreenObjFrameWork::ScreenObj>();
-      s->id = id;
-      manager->screens.push_back(s);
-    }
+    const test_stage::ScreenStage stage =
+        test_stage::BuildScreenStage(scene, {"Splash", "menu"}, &pages);
+    engine::SceneObject* canvas = stage.canvas;
+    manager = stage.manager;
     engine::SceneObject* popupHolder = scene.CreateObject("popups");
     popupHolder->rect.Stretch();
     popups = popupHolder->AddComponent<PopUpFrameWork::PopupManager>();
