@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/pointer.h"
 #include "engine/platform/offscreen.h"
 #include "rewards_fixture.h"
 #include "ui/look.h"
@@ -40,10 +41,6 @@ bool Near(engine::Color a, unsigned hex, float tolerance = 0.08f) {
   const engine::Color b = engine::Color::Hex(hex);
   auto close = [&](float x, float y) { return x - y < tolerance && y - x < tolerance; };
   return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
-}
-
-engine::Vec2 Centre(const engine::SceneObject& o) {
-  return o.LocalToCanvas().Apply(o.LocalMin() + o.Size() * 0.5f);
 }
 
 constexpr unsigned kCoinFace = 0xffc93c;

@@ -6,6 +6,7 @@
 
 #include "app/store_scene.h"
 #include "common/contrast_check.h"
+#include "common/pointer.h"
 #include "engine/platform/offscreen.h"
 #include "engine/resources.h"
 #include "game_run_fixture.h"
@@ -37,10 +38,6 @@ struct Still {
 bool Near(Color a, Color b, float tolerance = 0.06f) {
   auto close = [&](float x, float y) { return x - y < tolerance && y - x < tolerance; };
   return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
-}
-
-Vec2 Centre(const engine::SceneObject& o) {
-  return o.LocalToCanvas().Apply(o.LocalMin() + o.Size() * 0.5f);
 }
 
 // A point inside o, `inset` canvas units from its left edge, at its middle height.

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "build_config.h"
+#include "common/pump.h"
 #include "engine/audio.h"
 #include "engine/curl_api.h"
 #include "engine/http.h"
@@ -31,18 +32,6 @@ std::string ReadAsset(const std::string& rel) {
   std::filesystem::path p = std::filesystem::path(root ? root : HEXAYA_SOURCE_ASSETS) / rel;
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs frames until done() holds; false after a generous limit (a guard against hanging,
-// not a time the test expects).
-bool PumpUntil(Scene& scene, const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    scene.Frame(1.0f / 60);
-    std::this_thread::yield();
-  }
-  return true;
 }
 
 class HttpClientTest : public ::testing::Test {

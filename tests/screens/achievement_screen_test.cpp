@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/frame.h"
+#include "common/pointer.h"
 #include "engine/kvstore.h"
 #include "engine/platform/input.h"
 #include "engine/resources.h"
@@ -106,11 +107,7 @@ class AchievementScreenTest : public ::testing::Test {
     RunFor(0.5f);
   }
   void Tap(const engine::SceneObject& o) {
-    const Vec2 at = o.LocalToCanvas().Apply(o.LocalMin() + o.Size() * 0.5f);
-    scene.events().QueueDown(at);
-    Frames(1);
-    scene.events().QueueUp(at);
-    Frames(1);
+    TapAt(scene, Centre(o), [this] { Frames(1); });
   }
   // Canvas units of `px` screen pixels (the headless screen is half the canvas).
   float Px(float px) const { return px * scene.canvasSize().y / scene.screenSize.y; }

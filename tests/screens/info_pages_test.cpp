@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/frame.h"
+#include "common/pointer.h"
 #include "common/screen_stage.h"
 #include "engine/log.h"
 #include "engine/render.h"
@@ -53,14 +54,8 @@ class InfoPagesTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) scene.Frame(kFrame, &drawing);
   }
-  static engine::Vec2 Centre(const engine::SceneObject& o) {
-    return o.LocalToCanvas().Apply(o.LocalMin() + o.Size() * 0.5f);
-  }
   void Tap(const engine::SceneObject& o) {
-    scene.events().QueueDown(Centre(o));
-    Frames(1);
-    scene.events().QueueUp(Centre(o));
-    Frames(1);
+    TapAt(scene, Centre(o), [this] { Frames(1); });
   }
   static std::string Shown(const engine::TextBox& box) {
     if (auto* shaped = box.GetComponent<engine::ArabicShapedText>()) return shaped->fixedText;

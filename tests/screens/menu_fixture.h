@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/frame.h"
+#include "common/pointer.h"
 #include "common/screen_stage.h"
 #include "engine/platform/offscreen.h"
 #include "engine/scene.h"
@@ -82,11 +83,7 @@ class MenuFixture : public ::testing::Test {
     Frames(1);
   }
   void Tap(const engine::SceneObject& o) {
-    const engine::Vec2 at = o.LocalToCanvas().Apply(o.LocalMin() + o.Size() * 0.5f);
-    scene.events().QueueDown(at);
-    Frames(1);
-    scene.events().QueueUp(at);
-    Frames(1);
+    TapAt(scene, Centre(o), [this] { Frames(1); });
   }
 
   engine::Scene scene;

@@ -10,7 +10,6 @@ namespace menu_test {
 namespace {
 
 using engine::Color;
-using win_menu_shot::Centre;
 using win_menu_shot::Near;
 
 TEST_F(MenuFixture, TheMenuDrawsItsCounterAndPlayButton) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "build_config.h"
+#include "common/pump.h"
 #include "engine/audio.h"
 #include "engine/http_test_server.h"
 #include "engine/log.h"
@@ -75,15 +76,7 @@ class RecitationCacheTest : public ::testing::Test {
     audio.ClearPlayed();
   }
 
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      scene.Frame(kFrame);
-      std::this_thread::yield();
-    }
-    return true;
-  }
+  bool PumpUntil(const std::function<bool()>& done) { return ::PumpUntil(scene, done); }
   // Listens to one aya to its start; false when it did not play.
   bool Listen(const std::string& id) {
     manager->StopAyaSound();

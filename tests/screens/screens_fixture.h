@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/frame.h"
+#include "common/pointer.h"
 #include "common/screen_stage.h"
 #include "content/quran_index.h"
 #include "engine/network.h"
@@ -140,17 +141,9 @@ class ScreensFixture : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) scene.Frame(kFrame);
   }
-  // The centre of an object's rectangle on the canvas.
-  static engine::Vec2 Centre(const engine::SceneObject& o) {
-    return o.LocalToCanvas().Apply(o.LocalMin() + o.Size() * 0.5f);
-  }
   // A press and release over the object, as a finger would.
   void Tap(const engine::SceneObject& o) {
-    const engine::Vec2 at = Centre(o);
-    scene.events().QueueDown(at);
-    Frames(1);
-    scene.events().QueueUp(at);
-    Frames(1);
+    TapAt(scene, Centre(o), [this] { Frames(1); });
   }
   void Tap(const engine::Component& c) { Tap(c.gameObject()); }
   void Open(const char* id) {

@@ -12,6 +12,7 @@
 
 #include "build_config.h"
 #include "common/assets_root.h"
+#include "common/pump.h"
 #include "engine/audio.h"
 #include "engine/http_test_server.h"
 #include "engine/log.h"
@@ -61,16 +62,7 @@ class RecitationTest : public ::testing::Test {
     audio.ClearPlayed();
   }
 
-  // Frames until done() holds; false after a generous guard limit.
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      scene.Frame(kFrame);
-      std::this_thread::yield();
-    }
-    return true;
-  }
+  bool PumpUntil(const std::function<bool()>& done) { return ::PumpUntil(scene, done); }
   // Waits until the client is done with `count` requests, then runs two frames: the first
   // delivers or drops every answer among them, the next resumes the routines waiting on them.
   bool Settle(size_t count) {

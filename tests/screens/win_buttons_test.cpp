@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pointer.h"
 #include "engine/share.h"
 #include "player/visits.h"
 #include "screens/ShareHelper.h"
@@ -19,11 +20,7 @@ class WinButtons : public WinFixture {
  protected:
   // A press and release over the object's centre, as a finger would.
   void Tap(const engine::SceneObject& o) {
-    const engine::Vec2 at = o.LocalToCanvas().Apply(o.LocalMin() + o.Size() * 0.5f);
-    scene.events().QueueDown(at);
-    Frames(1);
-    scene.events().QueueUp(at);
-    Frames(1);
+    TapAt(scene, Centre(o), [this] { Frames(1); });
   }
   // Lets the zoom finish so the buttons sit at their places.
   void ShowWinSettled() {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/pointer.h"
 #include "engine/audio.h"
 #include "engine/http_test_server.h"
 #include "screens/SoundManager.h"
@@ -18,8 +19,6 @@
 
 namespace win_test {
 namespace {
-
-using win_menu_shot::Centre;
 
 class WinListen : public WinFixture {
  protected:
@@ -32,11 +31,7 @@ class WinListen : public WinFixture {
   }
 
   void Tap(const engine::SceneObject& o) {
-    const engine::Vec2 at = Centre(o);
-    scene.events().QueueDown(at);
-    Frames(1);
-    scene.events().QueueUp(at);
-    Frames(1);
+    TapAt(scene, Centre(o), [this] { Frames(1); });
   }
   void ShowWinSettled() {
     ShowWin();

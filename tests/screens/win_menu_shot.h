@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/pointer.h"
 #include "engine/platform/offscreen.h"
 #include "engine/render.h"
 #include "engine/scene.h"
@@ -45,11 +46,6 @@ inline Shot Render(engine::Scene& scene, const std::string& name, int frames,
 inline bool Near(engine::Color a, engine::Color b, float tolerance = 0.05f) {
   auto close = [&](float x, float y) { return x - y < tolerance && y - x < tolerance; };
   return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
-}
-
-// The centre of an object's rectangle on the canvas.
-inline engine::Vec2 Centre(const engine::SceneObject& o) {
-  return o.LocalToCanvas().Apply(o.LocalMin() + o.Size() * 0.5f);
 }
 
 }  // namespace win_menu_shot

@@ -10,7 +10,6 @@ namespace win_test {
 namespace {
 
 using engine::Color;
-using win_menu_shot::Centre;
 using win_menu_shot::Near;
 
 class WinRender : public WinFixture {

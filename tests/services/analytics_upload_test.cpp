@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "common/pump.h"
 #include "engine/http_test_server.h"
 #include "engine/scene.h"
 #include "services/AnalyticsUpload.h"
@@ -34,16 +35,7 @@ class AnalyticsUploadTest : public ::testing::Test {
     uploader->helper = &helper;
   }
 
-  // Frames until done() holds (a real-time guard only against hanging).
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      scene.Frame(1.0f / 60);
-      std::this_thread::yield();
-    }
-    return true;
-  }
+  bool PumpUntil(const std::function<bool()>& done) { return ::PumpUntil(scene, done); }
   // Game time passes, frame by frame.
   void Play(float seconds) {
     for (float t = 0; t < seconds; t += 0.1f) scene.Frame(0.1f);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/frame.h"
+#include "common/pointer.h"
 #include "common/screen_stage.h"
 #include "engine/log.h"
 #include "engine/network.h"
@@ -147,14 +148,8 @@ class StoreFixture : public ::testing::Test {
   }
   void Run(float seconds) { Frames(int(seconds / kFrame + 0.5f)); }
 
-  static engine::Vec2 Centre(const engine::SceneObject& o) {
-    return o.LocalToCanvas().Apply(o.LocalMin() + o.Size() * 0.5f);
-  }
   void TapAt(engine::Vec2 at) {
-    scene.events().QueueDown(at);
-    Frames(1);
-    scene.events().QueueUp(at);
-    Frames(1);
+    ::TapAt(scene, at, [this] { Frames(1); });
   }
   void Tap(const engine::SceneObject& o) { TapAt(Centre(o)); }
   void Tap(const engine::Component& c) { Tap(c.gameObject()); }
