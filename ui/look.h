@@ -36,8 +36,8 @@ struct Paint {
 struct TextStyle {
   float size = 36;
   Paint color = Color::White();
-  bool wraps = false;  // else one line per paragraph
-  const char* font = "ui";
+  bool wraps = false;       // else one line per paragraph
+  const char* font = "ui";  // for text set as it is: Arabic set here takes the interface face
   engine::TextAlign align = engine::TextAlign::Center;
   // Off for text whose owner sizes it itself, the player's text size included.
   bool followsTextScale = true;
