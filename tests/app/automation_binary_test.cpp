@@ -1,9 +1,7 @@
 // The game's executable with --automation and --dump-scene: the socket it serves while it runs
 // (and after a kill, on the next start), the file it leaves at exit, and the errors it gives.
 // The game runs in its own process here, so the test waits for it on the wall clock.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,8 +18,7 @@
 #include <vector>
 
 #include "common/socket_client.h"
-
-extern char** environ;
+#include "common/spawn.h"
 
 namespace app_test {
 namespace {
@@ -52,26 +49,16 @@ class GameBinaryTest : public ::testing::Test {
       args.push_back("--assets");
       args.push_back(assets);
     }
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
-    if (rc == 0) running.push_back(pid);
+    const std::string program = args[0];
+    const pid_t pid = test_spawn::Start(std::move(args), "/dev/null", "/dev/null");
+    EXPECT_GE(pid, 0) << "cannot start " << program;
+    if (pid >= 0) running.push_back(pid);
     return pid;
   }
   // The exit status of a game that ends by itself.
   int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
     std::erase(running, pid);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return test_spawn::Wait(pid);
   }
   static bool IsSocket(const std::string& path) {
     struct stat st {};

@@ -1,10 +1,6 @@
 // Damaged content: what the start-up check refuses (the configuration document, the position
 // templates, the verse font) and how the game shows it (a message and a non-zero exit), and a
 // damaged aya text met in play (the player is told, the level is skipped, nothing is booked).
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -12,13 +8,12 @@
 #include "app/content_check.h"
 #include "assets_copy.h"
 #include "board/PositionTemplate.h"
+#include "common/spawn.h"
 #include "engine/log.h"
 #include "engine/text.h"
 #include "game_run_fixture.h"
 #include "screens/MenuScreenObj.h"
 #include "ui/popup.h"
-
-extern char** environ;
 
 namespace app_test {
 namespace {
@@ -108,21 +103,10 @@ TEST(ContentCheck, TheGameStopsAtStartWithAMessageAndAnErrorStatus) {
   assets.Write("config/initial_parameters.json", "not a document");
   const std::filesystem::path data = assets.root() / "data-folder";
   const std::filesystem::path out = assets.root() / "stderr.txt";
-  std::vector<std::string> argv{HEXAYA_BINARY, "--headless",  "--frames",   "300",
-                                "--assets",    assets.root(), "--data-dir", data};
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, out.c_str(), O_WRONLY | O_CREAT, 0600);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, HEXAYA_BINARY, &actions, nullptr, args.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);  // the child this test started
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(test_spawn::Run({HEXAYA_BINARY, "--headless", "--frames", "300", "--assets",
+                             assets.root(), "--data-dir", data},
+                            {}, out),
+            3);
   std::ifstream in(out);
   const std::string said((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(said.find("content is missing or damaged (config/initial_parameters: not a "
@@ -143,22 +127,10 @@ TEST(ContentCheck, AWindowedGameStopsBeforeItsFirstFrameOnADamagedTemplate) {
   const std::filesystem::path data = assets.root() / "data-folder";
   const std::filesystem::path err = assets.root() / "stderr.txt";
   const std::filesystem::path out = assets.root() / "stdout.txt";
-  std::vector<std::string> argv{HEXAYA_BINARY, "--frame-stats", "3",          "--assets",
-                                assets.root(), "--data-dir",    data.string()};
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT, 0600);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, HEXAYA_BINARY, &actions, nullptr, args.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);  // the child this test started
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(test_spawn::Run({HEXAYA_BINARY, "--frame-stats", "3", "--assets", assets.root(),
+                             "--data-dir", data.string()},
+                            out, err),
+            3);
   std::ifstream errIn(err), outIn(out);
   const std::string said((std::istreambuf_iterator<char>(errIn)), {});
   const std::string printed((std::istreambuf_iterator<char>(outIn)), {});
