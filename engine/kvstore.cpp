@@ -107,6 +107,17 @@ fs::path KeyValueStore::KeepBeside(const std::string& tag, const std::string& te
   return kept;
 }
 
+std::string KeyValueStore::KeepValueAside(const std::string& key, const std::string& suffix,
+                                          const std::string& text, const std::string& stamp) {
+  if (fs::path kept = KeepBeside("." + key + suffix, text, stamp); !kept.empty())
+    return kept.string();
+  const std::string base = key + suffix + stamp;
+  std::string aside = base;
+  for (int n = 2; HasKey(aside); ++n) aside = base + "-" + std::to_string(n);
+  SetString(aside, text);
+  return aside;
+}
+
 bool KeyValueStore::HasKey(const std::string& key) const { return values_.contains(key); }
 
 bool KeyValueStore::HasString(const std::string& key) const {

@@ -63,6 +63,12 @@ class KeyValueStore {
   // Keeps a text beside the store file (see engine::KeepBeside); empty when it cannot.
   std::filesystem::path KeepBeside(const std::string& tag, const std::string& text,
                                    const std::string& stamp = {});
+  // Keeps a value that could not be read where it can be found again: in a file beside the store
+  // ("." + key + suffix + stamp, as KeepBeside), or, when no file can be written, under a new key
+  // of the store itself (key + suffix + stamp, then "-2", "-3"...), which the next save carries.
+  // The file's path, or that key (HasKey tells which).
+  std::string KeepValueAside(const std::string& key, const std::string& suffix,
+                             const std::string& text, const std::string& stamp);
 
   // For tests: the operations saves go through (the system's when null).
   void SetFileOps(FileOps* ops) { ops_ = ops ? ops : &FileOps::System(); }

@@ -1,10 +1,10 @@
 #include "player/achievements.h"
 
 #include <algorithm>
-#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "content/json_array.h"
+#include "engine/file_ops.h"
 #include "engine/kvstore.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -112,15 +112,6 @@ std::optional<AchievementData> RowFromJson(const Json& j) {
 // its reward was taken.
 int32_t Claims(const AchievementData& d) {
   return std::max(0, d.achievementObject.level - 1) + (d.achievementObject.clickedReward ? 1 : 0);
-}
-
-std::string Stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
 }
 
 }  // namespace
@@ -306,6 +297,15 @@ AchievementData Achievements::MergedRow(const AchievementGroup& group,
 
 void Achievements::LoadDataAchievement() {
   const std::string text = store_.GetString(kStoreKey);
+  if (achievementGroups.empty()) {
+    // The goals could not be read (their file is missing or damaged): the player's progress on
+    // them stays stored as it is for a game whose goals can be read.
+    keepStored_ = true;
+    achievementDatas.clear();
+    engine::Log::Error(std::string(kGoalsTag) +
+                       "no goals could be read; the stored list is kept as it is");
+    return;
+  }
   std::vector<AchievementData> stored;
   if (!text.empty()) {
     int dropped = 0;
@@ -315,10 +315,10 @@ void Achievements::LoadDataAchievement() {
         engine::Log::Warning(std::string(kGoalsTag) + "left out " + std::to_string(dropped) +
                              " stored rows of no known goal");
     } else {
-      const std::string key = std::string(kStoreKey) + kUnreadableKeySuffix + Stamp();
-      store_.SetString(key, text);
-      engine::Log::Error(std::string(kGoalsTag) + "the stored list cannot be read; kept under " +
-                         key + ", the goals start again");
+      const std::string kept =
+          store_.KeepValueAside(kStoreKey, kUnreadableKeySuffix, text, engine::LocalTimestamp());
+      engine::Log::Error(std::string(kGoalsTag) + "the stored list cannot be read; kept as " +
+                         kept + ", the goals start again");
     }
   }
   std::vector<AchievementData> merged;
@@ -344,6 +344,7 @@ void Achievements::LoadDataAchievement() {
 }
 
 void Achievements::SaveDataAchievement(bool flush) {
+  if (keepStored_) return;
   store_.SetString(kStoreKey, StoredAchievementsText(achievementDatas));
   if (flush && !store_.Save())
     engine::Log::Error(std::string(kGoalsTag) + "the list was not written to disk");

@@ -118,7 +118,8 @@ class Achievements {
  public:
   static constexpr const char* kStoreKey = "achievement";
   static constexpr const char* kGroupsPath = "config/achievements";
-  // An unreadable stored list is kept under kStoreKey + this + a timestamp.
+  // An unreadable stored list is kept beside the store (or in it) under kStoreKey + this + a
+  // timestamp.
   static constexpr const char* kUnreadableKeySuffix = ".unreadable-";
 
   // `store` must outlive this object.
@@ -132,7 +133,8 @@ class Achievements {
 
   // Reads the stored list and merges it with the authored goals: one row per goal in authored
   // order, each at the step its claims lead to, with its progress; authored texts, thresholds
-  // and rewards win. Writes the merged list when it differs from what was stored.
+  // and rewards win. Writes the merged list when it differs from what was stored. With no goals
+  // read it keeps the stored list as it is and never writes over it.
   void LoadDataAchievement();
   // Stores the rows under "achievement"; with flush the store is written to disk at once.
   void SaveDataAchievement(bool flush = true);
@@ -166,6 +168,8 @@ class Achievements {
   void SetProgress(AchievementData& row, int32_t value, bool announce);
 
   engine::KeyValueStore& store_;
+  // The goals could not be read: the stored list is never written over.
+  bool keepStored_ = false;
 };
 
 }  // namespace player

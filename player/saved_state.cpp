@@ -215,18 +215,12 @@ void SavedState::SetLive(DataInGame data) {
 }
 
 std::string SavedState::KeepAside(const std::string& text, const std::string& why) {
-  const std::string tag = std::string(".") + kDataKey + kUnreadableKeySuffix;
-  const std::string stamp = Stamp(visits_.Now());
-  if (auto kept = store_.KeepBeside(tag, text, stamp); !kept.empty()) return kept.string();
-  // No file could be written: the store itself keeps it, as the next save will carry it.
-  const std::string base = std::string(kDataKey) + kUnreadableKeySuffix + stamp;
-  std::string key = base;
-  for (int n = 2; store_.HasKey(key); ++n) key = base + "-" + std::to_string(n);
-  store_.SetString(key, text);
-  if (!store_.Save()) {
+  const std::string kept =
+      store_.KeepValueAside(kDataKey, kUnreadableKeySuffix, text, Stamp(visits_.Now()));
+  // No file could be written: the store itself keeps it, and is written now.
+  if (store_.HasKey(kept) && !store_.Save())
     engine::Log::Error(std::string(kTag) + "could not write the copy kept aside (" + why + ")");
-  }
-  return key;
+  return kept;
 }
 
 void SavedState::MoveKeptTextsOut() {

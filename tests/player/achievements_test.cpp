@@ -299,13 +299,44 @@ TEST_F(AchievementsTest, AnUnreadableStoredListIsKeptAsideAndTheGoalsStartAgain)
   auto a = Load();
   ASSERT_EQ(a->achievementDatas.size(), 2u);
   EXPECT_EQ(a->achievementDatas[0].achievementObject.level, 1);
-  // The unreadable text is under a key of its own, in the file on disk.
-  std::ifstream file(dir / "prefs.json");
-  const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  EXPECT_NE(all.find(std::string(Achievements::kStoreKey) + Achievements::kUnreadableKeySuffix),
-            std::string::npos);
-  EXPECT_NE(all.find("{not json"), std::string::npos);
+  // The unreadable text is kept in a file of its own beside the store, as it was.
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().rfind(std::string("prefs.json.") +
+                                                   Achievements::kStoreKey +
+                                                   Achievements::kUnreadableKeySuffix,
+                                               0) == 0)
+      kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  std::ifstream file(kept[0]);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()),
+            "{not json");
   EXPECT_TRUE(capture.Contains("cannot be read"));
+}
+
+// A game whose goals file is missing or damaged reads no goals: the progress stored on them
+// stays as it is, through counting and saving, for the next game that can read them.
+TEST_F(AchievementsTest, NoGoalsReadLeavesTheStoredProgressAsItIs) {
+  {
+    auto a = Load();
+    a->SetAchievement(Type::WIN_GAME, 3);
+    ASSERT_EQ(a->Claim(0), 10);
+    a->SaveDataAchievement();
+  }
+  const std::string stored = store->GetString(Achievements::kStoreKey);
+  {
+    engine::Log::Capture capture;
+    Achievements none(*store, {});
+    none.LoadDataAchievement();
+    EXPECT_TRUE(none.achievementDatas.empty());
+    none.SetAchievement(Type::WIN_GAME, 1);
+    none.SaveDataAchievement();
+    EXPECT_TRUE(capture.Contains("no goals could be read"));
+  }
+  EXPECT_EQ(engine::KeyValueStore(dir / "prefs.json").GetString(Achievements::kStoreKey), stored);
+  auto again = Load();
+  EXPECT_EQ(again->achievementDatas[0].achievementObject.level, 2);
+  EXPECT_EQ(again->achievementDatas[0].achievementObject.numCurrentAchievement, 3);
 }
 
 TEST(AchievementsStoredForm, RowsAreKeyedByTheirFieldsInsideTheArrayWrapper) {
