@@ -138,6 +138,10 @@ MarketObjects BuildMarketScreen(SceneObject* parent, SceneObject* popupParent,
     screen->marketManager->onPurchased = [ref](const Product& p) {
       if (MarketScreenObj* s = ref.get()) s->OnPurchaseComplete(p);
     };
+  if (screen->marketManager)
+    screen->marketManager->onInitialized = [ref] {
+      if (MarketScreenObj* s = ref.get()) s->OnStoreInitialized();
+    };
   auto* swipe = root->AddComponent<MarketSwip>();
   swipe->market = screen;
 

@@ -34,6 +34,7 @@ void MarketManager::OnInitialized(StoreController& controller, ExtensionProvider
   for (const Product& p : controller.all())
     engine::Log::Info(std::string(kTag) + "product " + p.id() + " " + p.localizedPrice + " " +
                       p.isoCurrencyCode);
+  if (onInitialized) onInitialized();
 }
 
 void MarketManager::OnInitializeFailed(const std::string& reason) {

@@ -25,6 +25,8 @@ class MarketManager : public StoreListener {
   // A completed purchase, after it was logged: the market pauses the motivation messages and
   // shows its success popup.
   std::function<void(const Product& product)> onPurchased;
+  // The service answered with its products: the market rebuilds cards it made without them.
+  std::function<void()> onInitialized;
 
   // Registers every id as a consumable and starts initialising, with this as listener.
   void Setup(const std::vector<std::string>& productIds);

@@ -148,7 +148,23 @@ const Product* MarketScreenObj::getProductById(const std::string& productId) con
   return nullptr;
 }
 
+void MarketScreenObj::OnStoreInitialized() {
+  if (storeProducts) BuildCards();
+}
+
 void MarketScreenObj::BuildCards() {
+  // Cards of an earlier build go; hidden at once so that no tap reaches them this frame.
+  for (auto& ref : marketItems)
+    if (MarketItem* item = ref.get()) {
+      item->gameObject().SetActive(false);
+      item->gameObject().Destroy();
+    }
+  marketItems.clear();
+  storePackagesGroups.packagesGroups.clear();
+  currentPackageData.reset();
+  currentProdPos = 0;
+  count = 1;
+  defaultCardPos_ = 0;
   // Without a store to ask (none on this machine, or it has not answered yet) the cards still
   // show what the configuration sells, each marked not available.
   const bool live = marketManager && marketManager->IsInitialized();
@@ -283,6 +299,12 @@ void MarketScreenObj::ClickItem(int index) {
 
 void MarketScreenObj::PurchaseSelectedItem() {
   if (!currentPackageData || !marketManager) return;
+  // The card said it cannot be bought; the store's later word does not change what was shown.
+  if (!currentPackageData->product.availableToPurchase) {
+    engine::Log::Info(std::string(kMarketTag) + "'" + currentPackageData->product.id() +
+                      "' is not available to purchase");
+    return;
+  }
   marketManager->BuyProductID(currentPackageData->product.id());
 }
 
@@ -335,8 +357,7 @@ void MarketSwip::checkSwipe() {
   const engine::Vec2 half = scene().canvasSize() * 0.5f;
   const bool onScreen = std::abs(fingerDown.x) <= half.x && std::abs(fingerDown.y) <= half.y;
   if (dy > SWIPE_THRESHOLD && dy > dx) {
-    engine::Log::Info(fingerDown.y > fingerUp.y ? "[MarketSwip] swipe up"
-                                                : "[MarketSwip] swipe down");
+    // A vertical swipe does nothing on the market.
     fingerUp = fingerDown;
   } else if (dx > SWIPE_THRESHOLD && dx > dy && onScreen) {
     MarketScreenObj* m = market.get();

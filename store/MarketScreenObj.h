@@ -125,7 +125,8 @@ class MarketScreenObj : public ScreenObjFrameWork::ScreenObj {
   StorePackagesGroups storePackagesGroups;
   std::optional<StorePackageData> currentPackageData;
   std::vector<services::PackagesGroup> packagesGroups;
-  std::optional<std::vector<Product>> storeProducts;  // taken once, at the first show
+  // Taken at the first show, and again when the store answers after it.
+  std::optional<std::vector<Product>> storeProducts;
   int currentProdPos = 0;
   int count = 1;
   int groupCount = 0;
@@ -161,6 +162,9 @@ class MarketScreenObj : public ScreenObjFrameWork::ScreenObj {
   int DefaultCardPosition() const { return defaultCardPos_; }
   // A completed purchase: the motivation messages pause and the success popup shows.
   void OnPurchaseComplete(const Product& product);
+  // The store answered: cards built before it, all marked not available, are built again with
+  // its products.
+  void OnStoreInitialized();
 
  protected:
   void Awake() override;

@@ -205,7 +205,9 @@ TEST_F(MarketTest, AProductTheStoreCannotSellShowsNotAvailable) {
   engine::Log::Capture log;
   TapCard(*Current());
   Run(0.6f);
-  EXPECT_TRUE(log.Contains("BuyProductID: FAIL. Not purchasing product"));
+  EXPECT_TRUE(log.Contains("'locked' is not available to purchase"));
+  EXPECT_FALSE(log.Contains("Purchasing product"));
+  EXPECT_FALSE(PopupShowing(store::MarketScreenObj::kSuccessPopup));
 }
 
 TEST_F(MarketTest, TheTestStoreSaysSoAndItsPricesReadCodeFirst) {
@@ -230,6 +232,89 @@ TEST_F(MarketTest, WithoutANetworkTheMarketStaysShutAndTheInternetPopupComesAndG
   store::OpenShop(scene, &host, store::MarketScreenObj::kScreenId);
   Frames(1);
   EXPECT_EQ(manager->CurrentScreenId(), "market");
+}
+
+// A market opened before the test store has answered (it answers after 0.5 s).
+class EarlyMarketTest : public MarketTest {
+ protected:
+  void OpenAtOnce() {
+    market.screen->SetupProducts(Config(kThreeGroups).packagesGroups, std::string("A"));
+    manager->Show(store::MarketScreenObj::kScreenId);
+    Run(1.2f);
+  }
+  void ExpectPrices() {
+    const std::vector<store::MarketItem*> cards = Cards();
+    ASSERT_EQ(cards.size(), 2u) << "the group the store does not know has no card";
+    EXPECT_EQ(cards[0]->title, "A title");
+    EXPECT_EQ(cards[1]->title, "C title");
+    for (store::MarketItem* card : cards) {
+      EXPECT_TRUE(card->price->gameObject().activeSelf()) << card->title;
+      EXPECT_FALSE(card->notAvailable->activeSelf()) << card->title;
+    }
+    EXPECT_EQ(cards[0]->price->text, "USD 0.99");
+    EXPECT_EQ(cards[1]->price->text, "USD 1.99");
+  }
+};
+
+TEST_F(EarlyMarketTest, CardsBuiltBeforeTheStoreAnsweredShowItsPricesOnceItHas) {
+  OpenAtOnce();
+  ExpectPrices();
+  manager->Show("menu");
+  Run(0.5f);
+  OpenMarket();
+  ExpectPrices();
+  engine::Log::Capture log;
+  TapCard(*Current());
+  Run(0.6f);
+  EXPECT_TRUE(log.Contains("Purchasing product asychronously: 'a1'"));
+  EXPECT_TRUE(PopupShowing(store::MarketScreenObj::kSuccessPopup));
+}
+
+// A store that answers at once and whose offer the test changes afterwards, as a real store's
+// may while the game runs.
+class ChangingStore : public store::PurchaseService,
+                      public store::StoreController,
+                      public store::ExtensionProvider {
+ public:
+  std::vector<store::Product> products;
+  std::vector<std::string> started;
+  void Initialize(store::StoreListener& listener,
+                  const store::ConfigurationBuilder& builder) override {
+    for (const store::ProductDefinition& d : builder.products())
+      products.push_back({d, "0.99", "USD", false, ""});
+    listener.OnInitialized(*this, *this);
+  }
+  const std::vector<store::Product>& all() const override { return products; }
+  void InitiatePurchase(const store::Product& product) override { started.push_back(product.id()); }
+};
+
+class ChangingStoreMarketTest : public MarketTest {
+ protected:
+  void SetUp() override {
+    Build([this](engine::Component& owner) -> std::unique_ptr<store::PurchaseService> {
+      auto s = std::make_unique<ChangingStore>();
+      if (dynamic_cast<store::MarketScreenObj*>(&owner)) store_ = s.get();
+      return s;
+    });
+  }
+  ChangingStore* store_ = nullptr;
+};
+
+// The card is what the player agreed to: one marked not available buys nothing, even when the
+// store would now sell its product.
+TEST_F(ChangingStoreMarketTest, ATapOnACardMarkedNotAvailableBuysNothing) {
+  Register(Config(R"({"packagesGroups": [
+      { "group_id": "A", "packages": [ { "id": "a1" } ] } ]})"));
+  OpenMarket();
+  ASSERT_NE(store_, nullptr);
+  ASSERT_NE(Current(), nullptr);
+  ASSERT_TRUE(Current()->notAvailable->activeSelf());
+  store_->products[0].availableToPurchase = true;
+  engine::Log::Capture log;
+  TapCard(*Current());
+  Run(0.6f);
+  EXPECT_TRUE(store_->started.empty());
+  EXPECT_FALSE(log.Contains("Purchasing product"));
 }
 
 // ------------------------------------------------------------------------ the desktop
@@ -257,7 +342,8 @@ TEST_F(DesktopMarketTest, CardsAreMarkedNotAvailableAndNothingCanBeBought) {
   EXPECT_FALSE(market.screen->supportButton->activeSelf()) << "no support address configured";
   TapAt(Centre(*Current()->image.get()->gameObject().parent()));
   Run(1.0f);
-  EXPECT_TRUE(log.Contains("BuyProductID FAIL. Not initialized."));
+  EXPECT_TRUE(log.Contains("'a1' is not available to purchase"));
+  EXPECT_FALSE(log.Contains("Purchasing product"));
   EXPECT_FALSE(PopupShowing(store::MarketScreenObj::kSuccessPopup));
   EXPECT_EQ(host.snoozes, 0);
 }
