@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/file_write.h"
+#include "engine/file_ops.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "services/InitialData.h"
