@@ -2,6 +2,7 @@
 // none of paid from it with enough gold (exactly its cost too), refused with too little (one
 // short too: nothing spent or reported, the balance pulses and the player is told how gold is
 // earned), a help held in the counts free.
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -34,6 +35,7 @@ struct Purse {
   const char* name;
   int32_t (*gold)(int32_t cost);
 };
+void PrintTo(const Purse& p, std::ostream* os) { *os << p.name; }
 constexpr Purse kFirstPlayBalance{"FirstPlayBalance", [](int32_t) { return 100; }};
 constexpr Purse kExactlyTheCost{"ExactlyTheCost", [](int32_t cost) { return cost; }};
 constexpr Purse kOneShort{"OneShort", [](int32_t cost) { return cost - 1; }};
