@@ -292,6 +292,12 @@ bool SoundManager::IsRecitationCached(const std::string& levelId) const {
   return cache_ && IsLevelId(levelId) && cache_->Contains(CacheName(RecitationAddress(levelId)));
 }
 
+size_t SoundManager::PendingCacheReads() const {
+  return std::ranges::count_if(cacheReads_, [](const auto& f) {
+    return f.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  });
+}
+
 void SoundManager::LoadAyatSequence(std::vector<std::string> ids) {
   ayatSequence = std::move(ids);
   loadingSound = true;

@@ -128,6 +128,8 @@ class SoundManager : public ScreenObjFrameWork::SingletonComponent<SoundManager>
   static std::string CacheName(const std::string& url);
   // Null when clips are not kept.
   engine::FileCache* recitationCache() const { return cache_.get(); }
+  // Reads of kept clips not finished yet; a stopped listen's read still runs to its end.
+  size_t PendingCacheReads() const;
   engine::AudioClipPtr musicClip() const { return musicClip_; }
   // The client of the recitation downloads (null before the component is created).
   const engine::HttpClient* http() const { return http_.get(); }

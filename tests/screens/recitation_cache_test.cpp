@@ -174,7 +174,8 @@ TEST_F(RecitationCacheTest, StoppingWhileAKeptClipIsReadPlaysNothingLate) {
   manager->LoadAyatSequence({"002255"});
   manager->StopAyaSound();  // a new level was set up
   audio.ClearPlayed();      // a read done at once may have started it: it was stopped
-  for (int i = 0; i < 30; ++i) scene.Frame(kFrame);
+  ASSERT_TRUE(PumpUntil([&] { return manager->PendingCacheReads() == 0; }));
+  for (int i = 0; i < 3; ++i) scene.Frame(kFrame);  // a routine still waiting would now resume
   EXPECT_FALSE(manager->audioSource->IsPlaying());
   EXPECT_TRUE(audio.played().empty());
 }
