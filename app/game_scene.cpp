@@ -486,7 +486,9 @@ bool GameSession::Build(engine::Scene& scene, std::string* error) {
   auto* screenManager = game.screens;
   screenManager->homeScreenId = kMenuScreen;
   screenManager->splashScreenId = kSplashScreen;
-  screenManager->popupsClosedByBack = {screens::WinPopup::kPopupId};
+  // The level's own cards go with it when the back key leaves the level.
+  screenManager->popupsClosedByBack = {screens::WinPopup::kPopupId,
+                                       level::GameManager::kSuraStartPopup};
   game.screen->refreshSettingsPopup = [this] { RefreshSettingsPopup(); };
 
   // ---- screens, under the game screen so the header and popups stay on top ----

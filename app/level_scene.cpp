@@ -45,7 +45,8 @@ void BuildMenu(engine::Scene& scene, const level::GameScreen& game) {
   menu->id = "menu";
   game.screens->screens.push_back(menu);
   game.screens->homeScreenId = menu->id;
-  game.screens->popupsClosedByBack = {level::GameManager::kWinPopup};
+  game.screens->popupsClosedByBack = {level::GameManager::kWinPopup,
+                                      level::GameManager::kSuraStartPopup};
 
   SceneObject* title = menuObj->AddChild("Title");
   title->rect.sizeDelta = {1000, 200};

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <vector>
 
-#include "engine/file_write.h"
+#include "engine/file_ops.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 

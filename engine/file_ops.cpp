@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -84,12 +85,12 @@ bool SameContent(const fs::path& file, std::string_view content) {
 
 }  // namespace
 
-bool WriteFileAtomically(FileOps& ops, const fs::path& file, std::string_view content,
-                         std::string* error, bool* replaced) {
+namespace {
+
+bool WriteThrough(FileOps& ops, const fs::path& file, const fs::path& temp,
+                  std::string_view content, std::string* error, bool* replaced) {
   if (replaced) *replaced = false;
   const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  fs::path temp = file;
-  temp += ".tmp";
   auto fail = [&](const std::string& what, int e) {
     if (error) *error = what + ": " + ErrnoText(e);
     return false;
@@ -128,6 +129,28 @@ bool WriteFileAtomically(FileOps& ops, const fs::path& file, std::string_view co
   if (!synced)
     return fail("the new content is in place but " + dir.string() + " could not be flushed", e);
   return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(FileOps& ops, const fs::path& file, std::string_view content,
+                         std::string* error, bool* replaced) {
+  fs::path temp = file;
+  temp += ".tmp";
+  return WriteThrough(ops, file, temp, content, error, replaced);
+}
+
+bool WriteFileAtomically(const fs::path& file, std::string_view content, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(file.has_parent_path() ? file.parent_path() : fs::path("."), ec);
+  if (ec) {
+    if (error) *error = "cannot create " + file.parent_path().string() + ": " + ec.message();
+    return false;
+  }
+  static std::atomic<unsigned> counter{0};
+  fs::path temp = file;
+  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  return WriteThrough(FileOps::System(), file, temp, content, error, nullptr);
 }
 
 fs::path KeepBeside(FileOps& ops, const fs::path& near, const std::string& tag,

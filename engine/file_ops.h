@@ -38,6 +38,13 @@ class FileOps {
 bool WriteFileAtomically(FileOps& ops, const std::filesystem::path& file, std::string_view content,
                          std::string* error, bool* replaced = nullptr);
 
+// The same through the system's operations, for the small files kept beside the saved state
+// (caches of fetched documents and clips): the folder is made first, with its parents, and the
+// temporary file's name is unique to the call ("<file>.tmp-<pid>-<n>"), so two writers of one
+// file (two threads, two starts) never share it.
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
+                         std::string* error = nullptr);
+
 // The local time as "YYYYMMDD-HHMMSS", the stamp of the files kept aside.
 std::string LocalTimestamp();
 

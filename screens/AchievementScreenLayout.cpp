@@ -97,6 +97,10 @@ SceneObject* BuildRow(SceneObject* parent) {
 
   item->goalText = look::AddLabel(body, "goalText", {520, 60}, {195, 30}, 36, look::kInk, {},
                                   engine::TextAlign::Right);
+  // A long goal ("استعمل مساعدة الحرف مرة") would run into the reward beside it.
+  auto* fit = item->goalText->gameObject().AddComponent<look::ShrinkToFit>();
+  fit->largest = 36;
+  fit->smallest = 26;
   SceneObject* track = look::AddObject(body, "progressTrack", {520, 24}, {195, -32});
   look::AddShape(track, kTrack, engine::Image::Shape::RoundedRectangle, 12, false);
   SceneObject* fill = look::AddStretched(track, "progressFill");

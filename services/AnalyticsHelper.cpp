@@ -72,7 +72,10 @@ std::string RangesString(player::Ranges range) {
 }
 
 void AnalyticsHelper::AddSink(AnalyticsSink* sink) {
-  if (sink && std::find(sinks_.begin(), sinks_.end(), sink) == sinks_.end()) sinks_.push_back(sink);
+  if (sink && std::find(sinks_.begin(), sinks_.end(), sink) == sinks_.end()) {
+    sinks_.push_back(sink);
+    propertiesSent_.clear();  // the new sink has been told none of them
+  }
 }
 
 void AnalyticsHelper::RemoveSink(AnalyticsSink* sink) {
@@ -94,10 +97,16 @@ void AnalyticsHelper::setUserProperty(UserProperty property, const std::string& 
 }
 
 void AnalyticsHelper::setUserProperties(const player::DataInGame& data) {
-  setUserProperty(UserProperty::hilals, data.hilals);
-  setUserProperty(UserProperty::current_level, data.lastLevel);
-  setUserProperty(UserProperty::range, RangesString(data.currentRangeName));
-  setUserProperty(UserProperty::difficulty, data.diffLevel);
+  auto changed = [this](UserProperty property, const std::string& value) {
+    const auto [at, added] = propertiesSent_.try_emplace(UserPropertyName(property), value);
+    if (!added && at->second == value) return;
+    at->second = value;
+    setUserProperty(property, value);
+  };
+  changed(UserProperty::hilals, std::to_string(data.hilals));
+  changed(UserProperty::current_level, std::to_string(data.lastLevel));
+  changed(UserProperty::range, RangesString(data.currentRangeName));
+  changed(UserProperty::difficulty, std::to_string(data.diffLevel));
 }
 
 void AnalyticsHelper::setUserProperties() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,9 @@ class AnalyticsHelper {
   void sendEvent(AnalyticsEvent event, const AnalyticsParams& parameters);
   void setUserProperty(UserProperty property, int32_t value);
   void setUserProperty(UserProperty property, const std::string& value);
-  // hilals, current_level, range, difficulty, in that order, from the record.
+  // hilals, current_level, range, difficulty, in that order, from the record. A property is sent
+  // only when its value differs from the one last sent: the state is saved often and mostly
+  // unchanged.
   void setUserProperties(const player::DataInGame& data);
   // The same from the live state; nothing before it is read.
   void setUserProperties();
@@ -53,6 +56,7 @@ class AnalyticsHelper {
  private:
   AnalyticsParams LevelParams(const std::string& path, int32_t sections, int32_t ayat) const;
   std::vector<AnalyticsSink*> sinks_;
+  std::map<std::string, std::string> propertiesSent_;  // name: value, since the last new sink
 };
 
 }  // namespace services

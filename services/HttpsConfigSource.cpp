@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/file_write.h"
+#include "engine/file_ops.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "services/InitialData.h"
@@ -115,7 +115,9 @@ const std::optional<HttpsConfigSource::Cached>& HttpsConfigSource::Cache() {
   if (cacheRead_) return cache_;
   cacheRead_ = true;
   const std::filesystem::path file = cacheFile();
-  if (file.empty() || !std::filesystem::exists(file)) return cache_;
+  std::error_code ec;
+  // Nothing cached yet is no news; a folder that cannot be looked into is told below.
+  if (file.empty() || (!std::filesystem::exists(file, ec) && !ec)) return cache_;
   std::string why;
   std::optional<std::string> text = engine::ReadWholeFile(file, kMaxCacheBytes, &why);
   Json doc = text ? Json::parse(*text, nullptr, false) : Json();

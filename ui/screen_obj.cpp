@@ -157,8 +157,27 @@ void ScreenObjManager::Start() {
   Show(splashScreenId);
 }
 
+bool ScreenObjManager::PopupTakesBack() {
+  auto* popups = scene().Find<PopupManager>();
+  if (!popups) return false;
+  Popup* front = nullptr;
+  for (auto it = popups->activePopups.rbegin(); it != popups->activePopups.rend() && !front; ++it)
+    if (Popup* p = it->get(); p && p->isShowing) front = p;  // not one already on its way out
+  if (!front) return false;
+  for (const PopupManager::PopupInfo& info : popups->popupInfos)
+    if (info.popup.get() == front && std::find(popupsClosedByBack.begin(), popupsClosedByBack.end(),
+                                               info.popupId) != popupsClosedByBack.end())
+      return false;  // it goes with the screen, as leaving closes it
+  popups->CloseActivePopup();
+  return true;
+}
+
 void ScreenObjManager::Update(float) {
   if (!scene().backKeyPressed) return;
+  // A popup in front takes the key first, so that no screen is left, and the game not quit,
+  // under it: one the key may close closes, one it may not (the daily gift, a forced update)
+  // keeps it.
+  if (PopupTakesBack()) return;
   if (CurrentScreenId() == homeScreenId) {
     engine::Log::Info("Quit Game");
     scene().quitRequested = true;

@@ -92,6 +92,9 @@ class ScreenObjManager : public SingletonComponent<ScreenObjManager> {
   void Update(float dt) override;
 
  private:
+  // The back key goes to the popup in front, if any but those in popupsClosedByBack: true when
+  // it took the key.
+  bool PopupTakesBack();
   void HidePopupsClosedByBack();
 };
 

@@ -16,9 +16,11 @@
 #include "engine/kvstore.h"
 #include "engine/platform/input.h"
 #include "engine/resources.h"
+#include "engine/rtl_text.h"
 #include "engine/scene.h"
 #include "screens/AchievementScreenObj.h"
 #include "screens/AchievementsHost.h"
+#include "ui/look.h"
 #include "ui/popup.h"
 #include "ui/screen_obj.h"
 
@@ -390,6 +392,26 @@ TEST_F(AchievementScreenTest, TheListOpensOnItsFirstGoalsAndARowOpensToItsName) 
   Open({});
   EXPECT_FLOAT_EQ(screen->listContainer->rect.anchoredPosition.y, 0);
   EXPECT_NE(screen->handler->ItemAt(0), nullptr);
+}
+
+// Every goal's name stays within its box, clear of the reward beside it: each authored step's
+// text shown on a row in turn ("استعمل مساعدة الحرف مرة" ran into the reward).
+TEST_F(AchievementScreenTest, EveryGoalNameFitsBesideItsReward) {
+  Open({});
+  ASSERT_TRUE(screen->handler);
+  auto* row = dynamic_cast<screens::AchievementItem*>(screen->handler->ItemAt(0));
+  ASSERT_NE(row, nullptr);
+  engine::TextBox& name = *row->goalText;
+  int checked = 0;
+  for (const player::AchievementGroup& group : game->goals.achievementGroups)
+    for (const player::AchievementObject& step : group.achievementObjects) {
+      ScreenObjFrameWork::look::SetRtl(name, step.inforAchievement);
+      Frames(30);
+      EXPECT_LE(name.layout().contentWidth, name.gameObject().Size().x + 0.5f)
+          << step.inforAchievement;
+      ++checked;
+    }
+  EXPECT_GT(checked, 10);
 }
 
 TEST_F(AchievementScreenTest, TheBackButtonGoesToTheMenuAndClearsTheHeader) {

@@ -138,6 +138,22 @@ TEST_F(AnalyticsHelperTest, UserPropertiesComeFromTheStateInTheirOrder) {
   }
 }
 
+// Every save of the state sets the properties: only the ones that changed are sent again, and a
+// sink added later is told them all.
+TEST_F(AnalyticsHelperTest, APropertyIsSentAgainOnlyWhenItChanges) {
+  helper.setUserProperties();
+  helper.setUserProperties();
+  EXPECT_EQ(sink.sent.size(), 4u);
+  data.hilals = 48;
+  helper.setUserProperties();
+  ASSERT_EQ(sink.sent.size(), 5u);
+  EXPECT_EQ(Last().params.front(), (std::pair<std::string, std::string>{"hilals", "48"}));
+  RecordingSink later;
+  helper.AddSink(&later);
+  helper.setUserProperties();
+  EXPECT_EQ(later.sent.size(), 4u);
+}
+
 TEST_F(AnalyticsHelperTest, BeforeTheStateIsReadPropertiesWaitAndLevelsUseTheDefaults) {
   helper.dataInGame = [] { return nullptr; };
   helper.setUserProperties();

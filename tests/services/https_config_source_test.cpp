@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "common/pump.h"
 #include "engine/http_test_server.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -61,12 +62,7 @@ class HttpsConfigTest : public ::testing::Test {
     std::optional<bool> fetched, activated;
     source.SetConfigSettings({}, nullptr);
     source.Fetch(std::chrono::minutes(1), [&](bool ok) { fetched = ok; });
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fetched && std::chrono::steady_clock::now() < limit) {
-      scene.Frame(1.0f / 60);
-      std::this_thread::yield();
-    }
-    EXPECT_TRUE(fetched.has_value());
+    EXPECT_TRUE(PumpUntil(scene, [&] { return fetched.has_value(); }));
     source.Activate([&](bool ok) { activated = ok; });
     EXPECT_TRUE(activated.value_or(false));
     auto text = source.GetString("initialParameters");
@@ -226,6 +222,19 @@ TEST_F(HttpsConfigTest, WithoutACacheAFailedFetchFallsBackToTheShippedDocument) 
 
 TEST_F(HttpsConfigTest, ABrokenCacheFileIsIgnored) {
   std::ofstream(dir / HttpsConfigSource::kCacheFile) << R"({"values": {"initialParameters": 5}})";
+  server.Reply("/config", 500, "down");
+  engine::Log::Capture log;
+  auto source = Source();
+  FetchAndActivate(*source);
+  EXPECT_EQ(source->origin(), Origin::Shipped);
+  EXPECT_TRUE(log.Contains("cached configuration"));
+}
+
+// A cache name that cannot even be looked up (here a link to itself) is a cache that cannot
+// serve, not a reason to stop: the shipped document stands.
+TEST_F(HttpsConfigTest, ACacheThatCannotBeLookedUpIsIgnored) {
+  std::filesystem::create_symlink(HttpsConfigSource::kCacheFile,
+                                  dir / HttpsConfigSource::kCacheFile);
   server.Reply("/config", 500, "down");
   engine::Log::Capture log;
   auto source = Source();

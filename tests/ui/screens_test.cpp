@@ -206,6 +206,48 @@ TEST_F(ScreensTest, BackKeyQuitsOnMenuElseGoesToMenu) {
   EXPECT_EQ(manager->CurrentScreenId(), "menu");
 }
 
+// Any other popup in front takes the back key first: no screen is left, and the game never
+// quits, under an open popup. One the key may not close (the daily gift) keeps it.
+TEST_F(ScreensTest, BackKeyClosesThePopupInFrontBeforeLeavingOrQuitting) {
+  SceneObject* popups = scene.CreateObject("popups");
+  auto* pm = popups->AddComponent<PopUpFrameWork::PopupManager>();
+  auto add = [&](const char* id, bool backCloses) {
+    SceneObject* o = scene.CreateObject(id);
+    o->SetActive(false);
+    auto* p = o->AddComponent<PopUpFrameWork::Popup>();
+    p->canAndroidBackClosePopup = backCloses;
+    pm->popupInfos.push_back({id, p});
+    return p;
+  };
+  auto* source = add("source", true);
+  auto* gift = add("gift", false);
+  scene.Frame(kFrame);
+  auto back = [&] {
+    scene.backKeyPressed = true;
+    scene.Frame(kFrame);
+  };
+
+  manager->Show("levels");
+  pm->Show("source");
+  back();
+  EXPECT_FALSE(source->isShowing);
+  EXPECT_EQ(manager->CurrentScreenId(), "levels");
+  back();
+  EXPECT_EQ(manager->CurrentScreenId(), "menu");
+
+  pm->Show("source");
+  back();
+  EXPECT_FALSE(source->isShowing);
+  EXPECT_FALSE(scene.quitRequested);
+
+  pm->Show("gift");
+  back();
+  back();
+  EXPECT_TRUE(gift->isShowing);
+  EXPECT_FALSE(scene.quitRequested);
+  EXPECT_EQ(manager->CurrentScreenId(), "menu");
+}
+
 // The manager knows no screen or popup of the game: the builder of the scene names them.
 TEST(ScreenIds, StartBackAndTheBackKeyFollowTheIdsTheBuilderSets) {
   Scene scene;
@@ -248,6 +290,11 @@ TEST(ScreenIds, StartBackAndTheBackKeyFollowTheIdsTheBuilderSets) {
   EXPECT_TRUE(manager->MainScreen());
   EXPECT_FALSE(popups["note"]->isShowing);
   EXPECT_TRUE(popups["kept"]->isShowing);
+  EXPECT_FALSE(scene.quitRequested);
+  // The popup left open takes the next back key; the one after quits.
+  scene.backKeyPressed = true;
+  scene.Frame(kFrame);
+  EXPECT_FALSE(popups["kept"]->isShowing);
   EXPECT_FALSE(scene.quitRequested);
   scene.backKeyPressed = true;
   scene.Frame(kFrame);
