@@ -402,7 +402,8 @@ void TesselContainerManager::OnPointerDown(const engine::PointerEvent& e) {
 
 void TesselContainerManager::OnDrag(const engine::PointerEvent& e) { Touch(e); }
 
-void TesselContainerManager::OnPointerUp(const engine::PointerEvent& /*e*/) {
+void TesselContainerManager::OnPointerUp(const engine::PointerEvent& e) {
+  if (e.cancelled) CancelHeldSelection();
   const bool taken = pressTaken_;
   selectionOpen_ = pressTaken_ = false;
   if (!taken || (gameManager && !gameManager->Play())) return;
@@ -531,6 +532,16 @@ bool TesselContainerManager::TypeLetter(const std::string& letter) {
   return true;
 }
 
+bool TesselContainerManager::CancelHeldSelection() {
+  if (tesselSelectedContainer.empty()) return false;
+  // Let go, not lifted: no wrong word is told; the press then ends as one that took nothing.
+  if (gameManager) gameManager->CancelSelection();
+  tesselSelectedContainer.clear();
+  HideAllArrowDirection();
+  selectionOpen_ = pressTaken_ = false;
+  return true;
+}
+
 bool TesselContainerManager::OnKey(const engine::KeyEvent& e) {
   engine::EventSystem& events = scene().events();
   const bool holding = events.IsPointerDown(engine::EventSystem::kKeyboardPointer);
@@ -575,15 +586,7 @@ bool TesselContainerManager::OnKey(const engine::KeyEvent& e) {
     }
     case engine::Key::Escape: {
       if (!holding) return false;
-      const bool selecting = !tesselSelectedContainer.empty();
-      if (selecting) {
-        // Let go, not lifted: no wrong word is told; the press then ends as one that took
-        // nothing.
-        if (gameManager) gameManager->CancelSelection();
-        tesselSelectedContainer.clear();
-        HideAllArrowDirection();
-        selectionOpen_ = pressTaken_ = false;
-      }
+      const bool selecting = CancelHeldSelection();
       KeyRelease();
       return selecting;  // with nothing selected Escape stays the back key
     }

@@ -99,7 +99,9 @@ class TesselContainerManager
   void ClearSelectWord() override;
 
   // Touches on the board area; down and drag pick the cell under the finger, up ends the
-  // selection. Once a word is taken the selection stays closed until the finger is lifted.
+  // selection. Once a word is taken the selection stays closed until the finger is lifted. A
+  // press broken off (a tap elsewhere while a key holds the board) lets the selection go as
+  // Escape does: it is not judged a word.
   void OnPointerDown(const engine::PointerEvent& e) override;
   void OnDrag(const engine::PointerEvent& e) override;
   void OnPointerUp(const engine::PointerEvent& e) override;
@@ -143,6 +145,8 @@ class TesselContainerManager
   bool TypeLetter(const std::string& letter);
   void KeyPress(TesselObj& cell);  // the keyboard's pointer onto the cell
   void KeyRelease();
+  // Lets the selection go without judging it; true when there was one.
+  bool CancelHeldSelection();
   engine::RoutineId winCheck_ = 0;
   bool selectionOpen_ = false;  // the press in progress may still add cells
   bool pressTaken_ = false;     // the press in progress began on an open board

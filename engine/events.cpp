@@ -108,6 +108,8 @@ SceneObject* EventSystem::Raycast(Vec2 canvasPos, bool* interactable) {
 }
 
 void EventSystem::Down(const Queued& q) {
+  if (press_.down && press_.pointerId == kKeyboardPointer && q.pointerId != kKeyboardPointer)
+    Release(press_.lastPos, true);
   if (press_.down) {
     if (!multiTouchEnabled || q.pointerId == press_.pointerId) return;
     return;  // one pointer at a time is followed
@@ -147,15 +149,19 @@ void EventSystem::Move(const Queued& q) {
 
 void EventSystem::Up(const Queued& q) {
   if (!press_.down || q.pointerId != press_.pointerId) return;
+  Release(q.pos, false);
+}
+
+void EventSystem::Release(Vec2 pos, bool cancelled) {
   Press p = press_;
   press_ = Press{};
-  PointerEvent e{q.pos, p.pressPos, q.pos - p.lastPos, q.pointerId};
+  PointerEvent e{pos, p.pressPos, pos - p.lastPos, p.pointerId, 0, cancelled};
   if (auto* h = dynamic_cast<IPointerUpHandler*>(p.upHandler.get())) h->OnPointerUp(e);
   if (p.dragging)
     if (auto* d = dynamic_cast<IDragHandler*>(p.dragHandler.get())) d->OnEndDrag(e);
-  if (p.eligibleForClick && p.clickHandler) {
+  if (!cancelled && p.eligibleForClick && p.clickHandler) {
     bool interactable = false;
-    SceneObject* hit = Raycast(q.pos, &interactable);
+    SceneObject* hit = Raycast(pos, &interactable);
     if (hit && interactable && FindHandler<IPointerClickHandler>(hit) == p.clickHandler.get())
       if (auto* c = dynamic_cast<IPointerClickHandler*>(p.clickHandler.get())) c->OnPointerClick(e);
   }

@@ -21,6 +21,9 @@ struct PointerEvent {
   Vec2 delta;          // movement since the last event
   int pointerId = 0;
   float wheel = 0;  // scroll wheel steps, positive away from the user
+  // On an up (and the end of a drag): the press was broken off, not lifted; what it began is
+  // to be let go, not carried out. No click follows.
+  bool cancelled = false;
 };
 
 class IPointerDownHandler {
@@ -133,7 +136,9 @@ class EventSystem {
   // the fade groups above it let it react.
   SceneObject* Raycast(Vec2 canvasPos, bool* interactable = nullptr);
 
-  // Only the first pointer is followed when off.
+  // Only the first pointer is followed when off. A real pointer going down while the keyboard's
+  // pointer holds a press breaks that press off first (an up marked cancelled), so a key held
+  // on the board never locks out the mouse or a finger.
   bool multiTouchEnabled = true;
   bool IsPointerDown() const { return press_.down; }
   bool IsPointerDown(int pointerId) const { return press_.down && press_.pointerId == pointerId; }
@@ -166,6 +171,7 @@ class EventSystem {
   void Down(const Queued& q);
   void Move(const Queued& q);
   void Up(const Queued& q);
+  void Release(Vec2 pos, bool cancelled);
   void Wheel(const Queued& q);
   void DeliverKey(const KeyEvent& e);
   void RaycastTree(SceneObject& o, const Affine& parent, SubtreeState state, Vec2 p,

@@ -296,5 +296,55 @@ TEST_F(KeyboardPlay, ANumberKeyUsesItsHelpAsATapWould) {
   EXPECT_EQ(data.gold, gold);
 }
 
+// A typed letter holds the board with the keyboard's pointer until the word is done; a mouse
+// click or a finger meanwhile must still be answered: the typed letters are let go as Escape
+// lets them go (not judged, not taken), then the new press is taken as usual.
+TEST_F(KeyboardPlay, ATapWhileTypedLettersHoldTheBoardLetsThemGoAndIsTaken) {
+  KeysToLevel();
+  engine::Button* letterHelp = run->session.objects().boosters->buttonShowWordHintTile.get();
+  ASSERT_TRUE(
+      run->driver->RunUntil([&] { return Focus().Reachable(letterHelp->gameObject()); }, 30));
+  const std::vector<board::TesselObj*> word = LongestWord();
+  ASSERT_GE(word.size(), 3u);
+  auto toldWrong = [&] {
+    bool wrong = false;
+    for (const auto& p : run->audio.played()) wrong = wrong || p.clip == "word_wrong";
+    return wrong;
+  };
+  engine::EventSystem& events = run->scene->events();
+
+  // The mouse on the letter help.
+  KeyOnto(*word[0]);
+  KeyOnto(*word[1]);
+  ASSERT_EQ(Selection().size(), 2u);
+  auto& data = run->session.GetDataInGame();
+  const int heldBefore = data.boosterWordHintTile;
+  const int goldBefore = data.gold;
+  run->audio.ClearPlayed();
+  run->driver->Tap(letterHelp->gameObject());
+  run->driver->bot().RunFor(0.5f);
+  EXPECT_TRUE(data.boosterWordHintTile < heldBefore || data.gold < goldBefore)
+      << "the tap on the letter help was dropped while the typed letters held the board";
+  EXPECT_FALSE(events.IsPointerDown()) << "the keyboard's press is still held";
+  EXPECT_TRUE(Selection().empty());
+  EXPECT_FALSE(toldWrong()) << "the typed letters were judged as a lifted finger's are";
+  EXPECT_FALSE(word.back()->isCompleted);
+  EXPECT_TRUE(run->game().tesselsSelected.empty());
+
+  // A finger on the board: its cell starts a selection of its own.
+  KeyOnto(*word[0]);
+  ASSERT_EQ(Selection().size(), 1u);
+  run->audio.ClearPlayed();
+  run->driver->bot().Press(word[1]->gameObject().CanvasPosition());
+  EXPECT_FALSE(events.IsPointerDown(engine::EventSystem::kKeyboardPointer));
+  EXPECT_TRUE(events.IsPointerDown());
+  ASSERT_EQ(Selection().size(), 1u);
+  EXPECT_EQ(Selection().front(), word[1]);
+  EXPECT_FALSE(toldWrong());
+  run->driver->bot().Release();
+  EXPECT_TRUE(Selection().empty());
+  EXPECT_FALSE(events.IsPointerDown());
+}
+
 }  // namespace
 }  // namespace app_test

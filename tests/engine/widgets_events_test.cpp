@@ -1,5 +1,5 @@
 // Pointer delivery through widgets: topmost accepting element, fade groups, buttons, and the
-// click-or-drag decision inside a scroll view.
+// click-or-drag decision inside a scroll view, and a press held by the keyboard giving way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -204,4 +204,73 @@ TEST_F(ScrollButtonTest, MaskClipsTouchesOutsideTheViewport) {
   Tap(scene, {0, -700});
   EXPECT_EQ(clicked, "");
   EXPECT_EQ(scene.events().Raycast({0, -700}), nullptr);
+}
+
+namespace {
+
+// Writes down every pointer call it gets, a broken-off up marked "cancel".
+class PointerLog : public Component,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public IPointerClickHandler,
+                   public IDragHandler {
+ public:
+  void OnPointerDown(const PointerEvent& e) override { Note("down", e); }
+  void OnPointerUp(const PointerEvent& e) override { Note(e.cancelled ? "cancel" : "up", e); }
+  void OnPointerClick(const PointerEvent& e) override { Note("click", e); }
+  void OnBeginDrag(const PointerEvent& e) override { Note("begin", e); }
+  void OnDrag(const PointerEvent&) override {}
+  void OnEndDrag(const PointerEvent& e) override { Note(e.cancelled ? "endCancel" : "end", e); }
+  float DragThreshold() const override { return 0; }
+  std::string log;
+
+ private:
+  void Note(const char* what, const PointerEvent& e) {
+    log += std::string(what) + ":" + std::to_string(e.pointerId) + ";";
+  }
+};
+
+}  // namespace
+
+// A press the keyboard's pointer holds (a letter typed onto the board) must not lock out the
+// mouse or a finger: their press breaks it off first, as a cancel, and is then taken.
+TEST(HeldKeyboardPress, ARealPointerGoingDownBreaksItOffAndIsTaken) {
+  const int kKeys = EventSystem::kKeyboardPointer;
+  struct Case {
+    const char* what;
+    int holder;         // the pointer holding the press on the pad
+    bool dragged;       // the holder moved on the pad first
+    const char* pad;    // what the pad was told
+    const char* other;  // what the button was clicked with
+    bool heldAfter;     // the holder still has the press after the tap
+  };
+  const Case cases[] = {
+      {"the keyboard's press is cancelled, no click", kKeys, false, "down:1000;cancel:1000;", "b;",
+       false},
+      {"a drag the keyboard made ends cancelled", kKeys, true,
+       "down:1000;begin:1000;cancel:1000;endCancel:1000;", "b;", false},
+      {"a finger's press keeps the board: one pointer at a time", 5, false, "down:5;", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    std::string clicked;
+    Image* padImage = AddImage(&scene.root(), "pad", {0, -300}, {400, 400});
+    auto* pad = padImage->gameObject().AddComponent<PointerLog>();
+    AddButton(&scene.root(), "b", {0, 400}, {200, 200}, &clicked);
+    scene.Frame(kFrame);
+
+    EventSystem& events = scene.events();
+    events.SendDown({0, -300}, c.holder);
+    if (c.dragged) events.SendMove({50, -300}, c.holder);
+    Tap(scene, {0, 400});
+    EXPECT_EQ(pad->log, c.pad);
+    EXPECT_EQ(clicked, c.other);
+    EXPECT_EQ(events.IsPointerDown(c.holder), c.heldAfter);
+    EXPECT_EQ(events.IsPointerDown(), c.heldAfter) << "the tap's own press is let go";
+    // The up the holder sends later finds nothing to end.
+    pad->log.clear();
+    events.SendUp({0, -300}, c.holder);
+    EXPECT_EQ(pad->log, c.heldAfter ? "up:5;click:5;" : "");
+  }
 }
