@@ -11,6 +11,8 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "common/pump.h"
 #include "engine/http_test_server.h"
@@ -220,27 +222,28 @@ TEST_F(HttpsConfigTest, WithoutACacheAFailedFetchFallsBackToTheShippedDocument) 
   EXPECT_FALSE(std::filesystem::exists(source->cacheFile()));
 }
 
-TEST_F(HttpsConfigTest, ABrokenCacheFileIsIgnored) {
-  std::ofstream(dir / HttpsConfigSource::kCacheFile) << R"({"values": {"initialParameters": 5}})";
+// A cache that cannot serve is ignored with a warning, not a reason to stop: the shipped
+// document stands.
+TEST_F(HttpsConfigTest, ACacheThatCannotServeIsIgnored) {
+  const std::filesystem::path cache = dir / HttpsConfigSource::kCacheFile;
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"a value of the wrong type",
+       [&] { std::ofstream(cache) << R"({"values": {"initialParameters": 5}})"; }},
+      // The name cannot even be looked up.
+      {"a link to itself",
+       [&] { std::filesystem::create_symlink(HttpsConfigSource::kCacheFile, cache); }},
+  };
   server.Reply("/config", 500, "down");
-  engine::Log::Capture log;
-  auto source = Source();
-  FetchAndActivate(*source);
-  EXPECT_EQ(source->origin(), Origin::Shipped);
-  EXPECT_TRUE(log.Contains("cached configuration"));
-}
-
-// A cache name that cannot even be looked up (here a link to itself) is a cache that cannot
-// serve, not a reason to stop: the shipped document stands.
-TEST_F(HttpsConfigTest, ACacheThatCannotBeLookedUpIsIgnored) {
-  std::filesystem::create_symlink(HttpsConfigSource::kCacheFile,
-                                  dir / HttpsConfigSource::kCacheFile);
-  server.Reply("/config", 500, "down");
-  engine::Log::Capture log;
-  auto source = Source();
-  FetchAndActivate(*source);
-  EXPECT_EQ(source->origin(), Origin::Shipped);
-  EXPECT_TRUE(log.Contains("cached configuration"));
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove(cache);
+    make();
+    engine::Log::Capture log;
+    auto source = Source();
+    FetchAndActivate(*source);
+    EXPECT_EQ(source->origin(), Origin::Shipped);
+    EXPECT_TRUE(log.Contains("cached configuration"));
+  }
 }
 
 TEST_F(HttpsConfigTest, NoAddressMeansTheShippedDocumentOnly) {
